@@ -1,0 +1,7 @@
+#include "oltrimesh.h"
+
+int registerOlTriMeshMetaType()
+{
+    static const int id = qRegisterMetaType<QSharedPointer<OlTriMesh>>("QSharedPointer<OlTriMesh>");
+    return id;
+}
