@@ -1,0 +1,255 @@
+#include "basesupport.h"
+
+#include "basesupport_p.h"
+#include "globalfacegrid.h"
+#include "propgenlog_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcPropgen, "orl.propgen")
+
+namespace MV_AutoSupport {
+
+namespace {
+
+// The engine trusts its mesh everywhere after this point, so inconsistent arrays stop here.
+bool modelArraysUsable(const std::vector<float> &xyz, const std::vector<int> &tri)
+{
+    if (xyz.size() % 3 != 0) {
+        qCWarning(lcPropgen) << "model rejected:" << xyz.size() << "coordinates are not whole vertices";
+        return false;
+    }
+    if (tri.size() < 3) {
+        qCWarning(lcPropgen) << "model rejected: it has no face";
+        return false;
+    }
+    for (float c : xyz)
+        if (!std::isfinite(c)) {
+            qCWarning(lcPropgen) << "model rejected: a coordinate is not a finite number";
+            return false;
+        }
+    const long long vertexCount = static_cast<long long>(xyz.size() / 3);
+    for (size_t i = 0; i + 2 < tri.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k)
+            if (tri[i + k] < 0 || tri[i + k] >= vertexCount) {
+                qCWarning(lcPropgen) << "model rejected: face" << i / 3 << "uses vertex" << tri[i + k] << "of"
+                                     << vertexCount;
+                return false;
+            }
+    return true;
+}
+
+} // namespace
+
+BaseSupport::BaseSupport() : d(std::make_unique<BaseSupportPrivate>()) {}
+
+BaseSupport::BaseSupport(CallBackFunc *callback) : BaseSupport()
+{
+    d->callback = callback;
+}
+
+BaseSupport::~BaseSupport() = default;
+
+void BaseSupport::RegisterCallbacks(CallBackFunc *callback)
+{
+    d->callback = callback;
+}
+
+void BaseSupport::report(int percent)
+{
+    if (d->callback) d->callback->SetProgress(percent);
+}
+
+void BaseSupport::setModelInfo(std::vector<float> &xyz, std::vector<int> &tri, bool order)
+{
+    if (xyz.empty()) return;
+    if (!modelArraysUsable(xyz, tri)) return;
+    auto mesh = std::make_unique<TriMesh>();
+    setInputMesh(xyz, tri, *mesh, order);
+    d->model = std::move(mesh);
+}
+
+void BaseSupport::setSupportShapeParas(SupportShape &shape)
+{
+    if (shape.topLength > 4.5f) shape.topLength = 4.5f;
+    RaftBuilder *raft = d->raftBuilder.get();
+    if (raft) {
+        raft->thickness = shape.raftHeight;
+        raft->innerThickness = shape.raftInner;
+        raft->slopeAngle = 90.0f - std::min(90.0f, shape.raftAngle);
+    }
+    TreeGenerator &g = d->generator;
+    g.contactDiameter = shape.contactDiameter;
+    g.topLength = shape.topLength;
+    g.topPenetrate = shape.topPenetrate;
+    g.topDiameter = shape.topDiameter;
+    g.midDiameter = shape.midDiameter;
+    g.halfMidDiameter = shape.midDiameter * 0.5f;
+    g.bottThickness = shape.bottThickness;
+    d->spacingUnit = float(double(shape.midDiameter) / 1.2);
+}
+
+void BaseSupport::setAutoSupportParas(AutoSupportPara &para)
+{
+    d->builderType = para.style;
+    if (d->spacingUnit < 1.0f) d->spacingUnit = 1.0f;
+    float extent = 0.0f;
+    if (d->model) {
+        d->model->computeBox();
+        extent = std::max(d->model->boxMax[0] - d->model->boxMin[0], d->model->boxMax[1] - d->model->boxMin[1]);
+    }
+    const float r = extent / 60.0f;
+    const float step = r <= 1.0f ? 6.0f : 6.0f * std::ceil(r);
+    const float u = d->spacingUnit;
+    const float spacing = (1.5f * u - step * u) * para.density / 100.0f + step * u;
+    d->density = para.density;
+    d->detector.SetOverhangAngle(int(para.angle));
+    if (para.distance > 10.0f) para.distance = 10.0f;
+    d->fill = para.fill;
+    d->gridCellSize = 1.2f;
+    d->sampler.SetSpacing(spacing);
+    d->sampler.SetGridCell(1.2f);
+    d->generator.distance = para.distance;
+    d->generator.gridStep = 1.2f;
+    d->generator.fill = para.fill;
+}
+
+void BaseSupport::setShapeAndAutoParas(SupportShape &shape, AutoSupportPara &para)
+{
+    setSupportShapeParas(shape);
+    setAutoSupportParas(para);
+}
+
+void BaseSupport::setSupportElements()
+{
+    TriMesh *mesh = d->model.get();
+    d->detector.SetMesh(mesh);
+    d->sampler.SetMesh(mesh);
+    d->generator.SetTreeMesh(mesh);
+    report(5);
+}
+
+void BaseSupport::getSupportValues(TreeInfo &out)
+{
+    d->generator.LoadTreeParameters();
+    CheckSupportPointNeeded();
+    CheckSampePointsInFaces();
+    SamplePointsHitCheck();
+    BuildSupportStructure(d->builderType);
+    out = d->generator.result().info;
+    report(80);
+}
+
+void BaseSupport::CheckSupportPointNeeded()
+{
+    setSupportElements();
+    if (d->model) {
+        TriMesh &m = *d->model;
+        // The parallel sections share the mesh read-only, so every lazy list exists first.
+        m.computeBox();
+        m.computeFaceNormals();
+        m.computeVertexNormals();
+        m.computeNeighbours();
+        m.computeAdjacentFaces();
+    }
+    CheckCutePoints();
+    d->generator.result().raftBaseMesh = d->raftBaseMesh;
+}
+
+void BaseSupport::CheckCutePoints()
+{
+    if (d->model) {
+        DivideGlobalGrids(d->gridCellSize);
+        d->sampler.SetGrid(&d->grid);
+        CreateRaftBaseMesh();
+    }
+    report(15);
+    report(20);
+}
+
+void BaseSupport::CheckSampePointsInFaces()
+{
+    if (d->model && d->density > 0.0f) {
+        report(30);
+        report(40);
+        report(50);
+        report(55);
+    }
+    d->overhangFaces.clear();
+    d->tipPoints.clear();
+    d->areaSamples.clear();
+    d->ridgeSamples.clear();
+}
+
+void BaseSupport::SamplePointsHitCheck()
+{
+    d->landings.assign(d->finalSamples.size(), Vec3f());
+    d->blocked.assign(d->finalSamples.size(), false);
+    report(60);
+    d->minima.landings.assign(d->minima.points.size(), Vec3f());
+    d->minima.blocked.assign(d->minima.points.size(), false);
+    report(65);
+}
+
+void BaseSupport::BuildSupportStructure(int type)
+{
+    Q_UNUSED(type);
+    d->finalSamples.clear();
+    d->minima.points.clear();
+    d->minima.blocked.clear();
+    d->minima.landings.clear();
+    report(70);
+}
+
+void BaseSupport::DivideGlobalGrids(float s)
+{
+    if (d->model) divideGlobalGrids(*d->model, d->grid, s);
+}
+
+void BaseSupport::CreateRaftBaseMesh()
+{
+    if (!d->model) return;
+    auto base = createRaftBaseMesh(d->grid, d->model->boxMin, d->gridCellSize);
+    d->raftBaseMesh = base.get();
+    if (d->raftBuilder) d->raftBuilder->setBaseMesh(std::move(base));
+}
+
+void BaseSupport::getSupportRaft(std::vector<std::vector<float> *> &xyz, std::vector<std::vector<int> *> &tri,
+                                 RaftBuilder::RaftType type)
+{
+    if (type == RaftBuilder::None || !d->raftBuilder) return;
+    RaftBuilder &raft = *d->raftBuilder;
+    raft.ReleaseWorkData();
+    d->raftBaseMesh = nullptr;
+    d->generator.result().raftBaseMesh = nullptr;
+    std::unique_ptr<TriMesh> mesh = raft.takeRaftMesh();
+    if (mesh) {
+        std::vector<TriMesh *> meshes{mesh.release()};
+        std::vector<bool> flags;
+        ConvertMeshToTriLists(meshes, flags, xyz, tri);
+    }
+    d->raftBuilder.reset();
+}
+
+void BaseSupport::ConvertMeshToTriLists(std::vector<TriMesh *> &meshes, std::vector<bool> &flags,
+                                        std::vector<std::vector<float> *> &xyzLists,
+                                        std::vector<std::vector<int> *> &indexLists)
+{
+    for (TriMesh *&mesh : meshes) {
+        if (!mesh) continue;
+        auto *coords = new std::vector<float>;
+        coords->reserve(mesh->vertices.size() * 3);
+        for (const Vec3f &p : mesh->vertices) coords->insert(coords->end(), {p[0], p[1], p[2]});
+        auto *indices = new std::vector<int>;
+        indices->reserve(mesh->faces.size() * 3);
+        for (const TriFace &f : mesh->faces) indices->insert(indices->end(), {f.v[0], f.v[1], f.v[2]});
+        flags.push_back(false);
+        xyzLists.push_back(coords);
+        indexLists.push_back(indices);
+        delete mesh;
+        mesh = nullptr;
+    }
+}
+
+} // namespace MV_AutoSupport

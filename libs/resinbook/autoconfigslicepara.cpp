@@ -1,0 +1,63 @@
+#include "autoconfigslicepara.h"
+
+#include "lcdmachine.h"
+
+#include <iterator>
+
+namespace {
+
+struct Preference {
+    float layerHeight;     // mm
+    float exposureFactor;  // times the resin's normal exposure
+};
+
+// Indexed by AutoConfigSlicePara::PrintPrefer.
+const Preference kPreferences[] = {
+    {0.05f, 1.0f},
+    {0.10f, 1.5f},
+    {0.15f, 2.0f},
+};
+
+bool isPreference(int p)
+{
+    return p >= 0 && p < int(std::size(kPreferences));
+}
+
+} // namespace
+
+void AutoConfigSlicePara::AdjustPrefer(const PrintPrefer& p, bool force)
+{
+    if (mode != 0 || !isPreference(p))
+        return;
+    if (p == prefer && !force)
+        return;
+    prefer = p;
+    para.layerHeight = kPreferences[p].layerHeight;
+    para.antiCount = 1;
+    para.normalExpTime = para.normalExpTime * kPreferences[p].exposureFactor;
+}
+
+void AutoConfigSlicePara::AdjustRange(const LcdMachine& machine)
+{
+    range.spareMin = 0.4f;
+    range.spareMax = 6.0f;
+    range.spareSteps = 1000;
+    range.screenPixels = int(float(machine.xRes) * float(machine.yRes));
+    range.screenPixelsMin = 0;
+}
+
+bool AutoConfigSlicePara::IsMergeImagePrefer() const
+{
+    return mode == 0 && prefer == Quality;
+}
+
+float AutoConfigSlicePara::getPerLayerHeight() const
+{
+    return para.layerHeight;
+}
+
+static void registerAutoConfigMetaType()
+{
+    qRegisterMetaType<AutoConfigSlicePara>("AutoConfigSlicePara");
+}
+Q_CONSTRUCTOR_FUNCTION(registerAutoConfigMetaType)

@@ -1,0 +1,19 @@
+#include <QCoreApplication>
+#include <QtTest>
+
+#include <memory>
+
+QObject *makeGeometryTest();
+QObject *makeEngineMeshTest();
+QObject *makeEngineTest();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    for (auto make : {makeGeometryTest, makeEngineMeshTest, makeEngineTest}) {
+        std::unique_ptr<QObject> test(make());
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
