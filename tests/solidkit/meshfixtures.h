@@ -5,6 +5,8 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <cmath>
+
 namespace Fixture {
 
 struct Arrays {
@@ -96,6 +98,38 @@ inline Arrays squareFrame()
         m.quad(ib[i], ib[j], it[j], it[i], centre - innerMid);
         m.quad(ot[i], ot[j], it[j], it[i], {0, 0, 1});
         m.quad(ob[i], ob[j], ib[j], ib[i], {0, 0, -1});
+    }
+    return m;
+}
+
+// A closed UV sphere about centre: 2 x slices x (stacks - 1) facets.
+inline Arrays sphere(const QVector3D &centre, float radius, int stacks, int slices)
+{
+    Arrays m;
+    m.xyz.reserve(3 * ((stacks - 1) * slices + 2));
+    m.indices.reserve(6 * slices * (stacks - 1));
+    const double pi = 3.14159265358979323846;
+    const int south = m.vertex(centre - QVector3D(0, 0, radius));
+    for (int i = 1; i < stacks; ++i) {
+        const double theta = pi * i / stacks - pi / 2;
+        for (int j = 0; j < slices; ++j) {
+            const double phi = 2 * pi * j / slices;
+            m.vertex(centre
+                     + radius * QVector3D(float(std::cos(theta) * std::cos(phi)), float(std::cos(theta) * std::sin(phi)),
+                                          float(std::sin(theta))));
+        }
+    }
+    const int north = m.vertex(centre + QVector3D(0, 0, radius));
+    const auto ringVertex = [&](int i, int j) { return 1 + (i - 1) * slices + (j % slices); };
+    for (int j = 0; j < slices; ++j) {
+        m.indices << south << ringVertex(1, j + 1) << ringVertex(1, j);
+        m.indices << north << ringVertex(stacks - 1, j) << ringVertex(stacks - 1, j + 1);
+    }
+    for (int i = 1; i + 1 < stacks; ++i) {
+        for (int j = 0; j < slices; ++j) {
+            const int a = ringVertex(i, j), b = ringVertex(i, j + 1), c = ringVertex(i + 1, j + 1), d = ringVertex(i + 1, j);
+            m.indices << a << b << c << a << c << d;
+        }
     }
     return m;
 }

@@ -1,0 +1,49 @@
+#include "fakeprinter.h"
+
+#include <QNetworkDatagram>
+
+FakePrinter::FakePrinter(const QHostAddress &address)
+{
+    m_socket.bind(address, 0);
+    connect(&m_socket, &QUdpSocket::readyRead, this, &FakePrinter::readPending);
+}
+
+void FakePrinter::send(const QByteArray &datagram)
+{
+    sendTo(datagram, m_clientAddress, m_clientPort);
+}
+
+void FakePrinter::sendTo(const QByteArray &datagram, const QHostAddress &address, quint16 port)
+{
+    m_socket.writeDatagram(datagram, address, port);
+}
+
+QStringList FakePrinter::texts() const
+{
+    QStringList out;
+    for (const QByteArray &datagram : received) {
+        if (datagram.startsWith('$'))
+            out << QString::fromLocal8Bit(datagram);
+    }
+    return out;
+}
+
+void FakePrinter::readPending()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        if (!datagram.isValid())
+            break;
+        m_clientAddress = datagram.senderAddress();
+        m_clientPort = quint16(datagram.senderPort());
+        const QByteArray data = datagram.data();
+        received << data;
+        QList<QByteArray> replies;
+        if (responder)
+            replies = responder(data);
+        if (replies.isEmpty() && data.startsWith('$'))
+            replies = m_script.value(QString::fromLocal8Bit(data).section(QLatin1Char(','), 1, 1));
+        for (const QByteArray &reply : replies)
+            send(reply);
+    }
+}
