@@ -40,6 +40,22 @@ float distanceSquared(const SegIsc *a, const SegIsc *b)
     return (a->point - b->point).lengthSquared();
 }
 
+// Sorts on packed (facet, position) keys: plain integers sort fast whatever the pattern of the
+// list, and cuts of one facet keep their list order.
+void sortByFacet(QVector<SegIsc> &cuts)
+{
+    const int n = cuts.size();
+    QVector<std::uint64_t> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = (std::uint64_t(cuts.at(i).seg->facet) << 32) | std::uint32_t(i);
+    std::sort(keys.begin(), keys.end());
+    QVector<SegIsc> sorted;
+    sorted.reserve(n);
+    for (std::uint64_t key : qAsConst(keys))
+        sorted.append(cuts.at(int(key & 0xffffffffu)));
+    cuts.swap(sorted);
+}
+
 bool isClosedChain(const CutChain &chain)
 {
     return !chain.empty() && chain.front()->seg->key == chain.back()->seg->key;
@@ -100,8 +116,7 @@ void buildLayerRings(Stratifier::LayerContours &layer, const Mesh3D *mesh, const
         }
         cuts.append(SegIsc(c.seg->opp, true, c.point));
     }
-    cuts.squeeze();
-    std::sort(cuts.begin(), cuts.end(), [](const SegIsc &a, const SegIsc &b) { return a.seg->facet < b.seg->facet; });
+    sortByFacet(cuts);
 
     // From here on the list is only read: links and rings point into it.
     const QVector<SegIsc> &fixed = cuts;

@@ -63,7 +63,7 @@ public:
     Stratifier::SlicerDirs dirs;
     bool zFromZero = false;
     std::array<QVector<KEL::Plane3D>, 3> planes;
-    // Plane positions per axis, ascending, for finding an edge's planes by bisection.
+    // Plane positions per axis, ascending, for finding the planes an edge crosses.
     std::array<QVector<float>, 3> positions;
     QVector<IntersectionCalc> jobs;
     QFutureWatcher<void> *planning = nullptr;
@@ -203,6 +203,8 @@ void Stratifier::plan(StratifierRun *run)
             continue;
         const bool fromZero = run->zFromZero && a == 2;
         const QVector<float> &positions = run->positions[a];
+        const int count = positions.size();
+        const double first = count > 0 ? double(positions.first()) : 0;
         QVector<LayerContours> &layers = m_contours[a];
         for (const KEL::Segment3D *segment : run->mesh->getHalfSegments()) {
             if (m_isCanceled)
@@ -219,13 +221,18 @@ void Stratifier::plan(StratifierRun *run)
                 lo = std::max(lo, 0.0f);
             }
             // The planes an edge may cross, c in [lo - 1e-5, hi - 1e-5), form one run of the
-            // ascending positions; bisection finds its start instead of testing every plane.
-            auto k = std::partition_point(positions.cbegin(), positions.cend(),
-                                          [lo](float c) { return belowWindow(lo, c); });
-            for (; k != positions.cend() && !aboveWindow(hi, *k); ++k) {
-                if (*k < lo || *k > hi)
+            // evenly spaced positions: start near the computed index and step to the exact
+            // start, instead of testing every plane.
+            const double estimate = std::floor((double(lo) - kFlatTolerance - first) / step) - 1;
+            int k = int(std::clamp(estimate, 0.0, double(count)));
+            while (k > 0 && !belowWindow(lo, positions[k - 1]))
+                --k;
+            while (k < count && belowWindow(lo, positions[k]))
+                ++k;
+            for (; k < count && !aboveWindow(hi, positions[k]); ++k) {
+                if (positions[k] < lo || positions[k] > hi)
                     qCDebug(lcStratifier) << "err";
-                layers[int(k - positions.cbegin())].cuts.append(SegIsc(segment));
+                layers[k].cuts.append(SegIsc(segment));
             }
         }
         emit progressValueChanged((a + 11) * 3);
