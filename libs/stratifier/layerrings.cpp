@@ -5,27 +5,35 @@
 
 namespace KEL {
 
+namespace {
+
+// The link of the facet across the edge of cut c; end() at an open edge or an already used facet.
+FacetLinkMap::iterator neighbourLink(const SegIsc *c, FacetLinkMap &links)
+{
+    return c && c->seg->opp ? links.find(int(c->seg->opp->facet)) : links.end();
+}
+
+} // namespace
+
 void growChain(CutChain &chain, FacetLinkMap &links)
 {
+    // The neighbour's link is taken without checking that its other cut lies on the shared
+    // edge: the links were oriented alike, so its entry continues the front and its exit the back.
     bool frontOpen = true;
     bool backOpen = true;
     while ((frontOpen || backOpen) && !links.isEmpty()) {
         if (frontOpen) {
-            const SegIsc *c = chain.empty() ? nullptr : chain.front();
-            const auto found = c && c->seg->opp ? links.find(int(c->seg->opp->facet)) : links.end();
-            if (found == links.end()) {
-                frontOpen = false;
-            } else {
+            const auto found = neighbourLink(chain.empty() ? nullptr : chain.front(), links);
+            frontOpen = found != links.end();
+            if (frontOpen) {
                 chain.push_front(found->first);
                 links.erase(found);
             }
         }
         if (backOpen && !links.isEmpty()) {
-            const SegIsc *c = chain.empty() ? nullptr : chain.back();
-            const auto found = c && c->seg->opp ? links.find(int(c->seg->opp->facet)) : links.end();
-            if (found == links.end()) {
-                backOpen = false;
-            } else {
+            const auto found = neighbourLink(chain.empty() ? nullptr : chain.back(), links);
+            backOpen = found != links.end();
+            if (backOpen) {
                 chain.push_back(found->second);
                 links.erase(found);
             }

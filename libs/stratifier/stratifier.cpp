@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcStratifier, "orl.stratifier", QtInfoMsg)
 
@@ -25,7 +26,9 @@ struct IntersectionCalc {
     Stratifier::LayerContours *layer = nullptr;
 };
 
-// The planes' coordinates stand in for the layers' during planning: both hold position_k.
+// An edge running from lo to hi along the axis is a candidate for the plane at c when c lies in
+// [lo - 1e-5, hi - 1e-5), so that a vertex on a plane counts only for the edges leaving it
+// upwards. The two tests below say on which side of that window c lies.
 bool belowWindow(float lo, float c)
 {
     return !(lo <= c || lo - c <= kFlatTolerance);
@@ -111,7 +114,7 @@ void Stratifier::doSlicer(const KEL::Mesh3D *mesh, double step, QFlags<SlicerDir
         layers.resize(0);
 
     if (!mesh || mesh->isEmpty()) {
-        qWarning() << "mesh does not init.";
+        qCWarning(lcStratifier) << "mesh does not init.";
         emit finished(false);
         return;
     }
@@ -121,6 +124,8 @@ void Stratifier::doSlicer(const KEL::Mesh3D *mesh, double step, QFlags<SlicerDir
         return;
     }
     emit progressValueChanged(10);
+    // Fills the box cache here, in the owner's thread, so the planning task only reads the mesh.
+    mesh->getBound();
 
     m_run = std::make_unique<StratifierRun>();
     StratifierRun *run = m_run.get();
@@ -149,7 +154,6 @@ void Stratifier::plan(StratifierRun *run)
             continue;
         float lo = box.min(a);
         const float hi = box.max(a);
-        int n = -1;
         if (!(run->zFromZero && a == 2 && hi <= 0)) {
             if (run->zFromZero && a == 2) {
                 lo = std::max(lo, 0.0f);
@@ -158,12 +162,11 @@ void Stratifier::plan(StratifierRun *run)
             }
             const float first = float(lo + step / 2);
             const float span = hi - first;
-            const double count = std::floor(span / step);
-            // A step so small that the planes would not fit an int is a caller's error; the
-            // axis then gets none rather than an unbounded allocation.
-            n = count < double(std::numeric_limits<int>::max()) ? int(count) : -1;
+            const double n = std::floor(span / step);
+            // A step so small that the plane count would not fit an int is a caller's error;
+            // the axis then gets no planes rather than an overflowing count.
+            const int planes = n >= 0 && n < double(std::numeric_limits<int>::max()) ? int(n) + 1 : 0;
             sliced[a] = true;
-            const int planes = std::max(n + 1, 0);
             run->planes[a].resize(planes);
             run->positions[a].resize(planes);
             m_contours[a].resize(planes);
