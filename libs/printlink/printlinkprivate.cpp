@@ -102,6 +102,8 @@ PrintLinkPrivate::~PrintLinkPrivate()
 {
     // The uploader goes first: it saves its sizes and closes its file. No stop is sent.
     delete downloader;
+    // Closing the socket on the way out is no event worth reporting to the client's users.
+    disconnect(&socket, nullptr, this, nullptr);
 }
 
 void PrintLinkPrivate::enterState(PrintLink::PrintLinkState s)
