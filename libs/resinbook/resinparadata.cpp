@@ -97,8 +97,7 @@ ResinPara ResinParaData::getData()
 
 void ResinParaData::initData()
 {
-    const ResinPara own = para;
-    setData(&own);
+    setData(&para);
 }
 
 QVariant ResinParaData::at(int row) const

@@ -161,6 +161,7 @@ private slots:
     void emptyMesh();
     void cancelDuringSlicing();
     void cancelDuringPlanning();
+    void secondRunIsRefusedAndDestructionWaits();
 };
 
 void TestStratifier::closedCubeSection()
@@ -444,6 +445,32 @@ void TestStratifier::cancelDuringPlanning()
     QCOMPARE(run.finished, QList<bool>{false});
     QVERIFY2(std::all_of(run.progress.cbegin(), run.progress.cend(), [](int v) { return v < 40; }),
              qPrintable(describe(run.progress)));
+}
+
+void TestStratifier::secondRunIsRefusedAndDestructionWaits()
+{
+    Mesh3D mesh;
+    initMesh(mesh, Fixture::sphere({0, 0, 0}, 20, 300, 300));
+    mesh.getBound();
+    auto slicer = std::make_unique<Stratifier>();
+    Run run;
+    QObject context;
+    connect(slicer.get(), &Stratifier::progressValueChanged, &context, [&](int v) { run.progress << v; });
+    connect(slicer.get(), &Stratifier::finished, &context, [&](bool ok) { run.finished << ok; });
+    slicer->doSlicer(&mesh, 0.002, Stratifier::DirZ, false);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already in progress"));
+    slicer->doSlicer(&mesh, 1, Stratifier::DirZ, false);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (run.progress.isEmpty() || run.progress.last() < 41) {
+        QVERIFY2(timer.elapsed() < 60000 && run.finished.isEmpty(), qPrintable(describe(run.progress)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // Destroyed in the middle of its parallel phase: the pool jobs end before the results go.
+    slicer.reset();
+    QTest::qWait(50);
+    QVERIFY(run.finished.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStratifier)

@@ -1,0 +1,494 @@
+#include "modelfile.h"
+#include "oltrimesh.h"
+#include "pluginhost.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+using Corner = std::array<float, 3>;
+using Triangle = std::array<Corner, 3>;
+using Triangles = QVector<Triangle>;
+
+// A closed unit cube, counter-clockwise seen from outside.
+Triangles cube()
+{
+    const Corner p[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int f[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    Triangles tris;
+    for (const auto &face : f)
+        tris.append({p[face[0]], p[face[1]], p[face[2]]});
+    return tris;
+}
+
+Triangles twoSharingAnEdge()
+{
+    return {{Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}}, {Corner{1, 0, 0}, Corner{1, 1, 0}, Corner{0, 1, 0}}};
+}
+
+QByteArray binaryStl(const Triangles &tris, const QByteArray &header = QByteArray(), qint64 count = -1)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    QByteArray head = header.left(80);
+    head.append(QByteArray(80 - head.size(), '\0'));
+    out.writeRawData(head.constData(), 80);
+    out << quint32(count < 0 ? tris.size() : count);
+    for (const Triangle &t : tris) {
+        out << 0.0f << 0.0f << 1.0f;
+        for (const Corner &c : t)
+            out << c[0] << c[1] << c[2];
+        out << quint16(0);
+    }
+    return data;
+}
+
+QByteArray asciiStl(const Triangles &tris, bool endsolid = true)
+{
+    QByteArray text = "solid fixture\n";
+    for (const Triangle &t : tris) {
+        text += "  facet normal 0 0 1\n    outer loop\n";
+        for (const Corner &c : t)
+            text += "      vertex " + QByteArray::number(c[0]) + ' ' + QByteArray::number(c[1]) + ' '
+                    + QByteArray::number(c[2]) + '\n';
+        text += "    endloop\n  endfacet\n";
+    }
+    if (endsolid)
+        text += "endsolid fixture\n";
+    return text;
+}
+
+QSharedPointer<ModelFile> createStlFile()
+{
+    return PluginHost::createFile<ModelFileInterface>(QStringLiteral("stl"));
+}
+
+// The triangles of a mesh as corner positions, in face order.
+Triangles trianglesOf(const OlTriMesh &mesh)
+{
+    Triangles tris;
+    for (const auto &f : mesh.faces) {
+        Triangle t;
+        for (int i = 0; i < 3; ++i)
+            t[i] = {mesh.vertices[f[i]][0], mesh.vertices[f[i]][1], mesh.vertices[f[i]][2]};
+        tris.append(t);
+    }
+    return tris;
+}
+
+} // namespace
+
+class TestMeshCodec : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pluginIdentity();
+    void suffixMatching_data();
+    void suffixMatching();
+    void read_data();
+    void read();
+    void readKeepsFileOrder();
+    void readDropsDegenerateTriangles();
+    void reuseForSynchronousReads();
+    void asyncRead();
+    void asyncReadOfEmptyFile();
+    void pathAndCloseAfterFinishedRead();
+    void destroyWhileReading();
+    void writeThenRead();
+    void writeEmptyQueue();
+    void failedOpenIsSafe();
+
+private:
+    QString writeFixture(const QString &name, const QByteArray &data);
+    QTemporaryDir m_dir;
+};
+
+void TestMeshCodec::initTestCase()
+{
+    registerOlTriMeshMetaType();
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(createStlFile(), qPrintable("no plugin serves stl in " + PluginHost::pluginFolder()));
+}
+
+QString TestMeshCodec::writeFixture(const QString &name, const QByteArray &data)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return QString();
+    return path;
+}
+
+void TestMeshCodec::pluginIdentity()
+{
+    int found = 0;
+    for (const QString &path : PluginHost::pluginFiles()) {
+        QPluginLoader loader(path);
+        const QJsonObject meta = loader.metaData();
+        if (meta.value("className").toString() != "MeshCodecInterface")
+            continue;
+        ++found;
+        QCOMPARE(meta.value("IID").toString(), QStringLiteral("com.velmoria3d.Orlindesk.ModelFileInterface"));
+        // moc leaves out a MetaData object that is empty; either way it reads as empty.
+        QVERIFY2(meta.value("MetaData").toObject().isEmpty(), "MetaData must be empty");
+        QObject *root = loader.instance();
+        QVERIFY(root);
+        QVERIFY(root->qt_metacast("MeshCodecInterface"));
+        QVERIFY(root->qt_metacast("ModelFileInterface"));
+        QVERIFY(root->qt_metacast("com.velmoria3d.Orlindesk.ModelFileInterface"));
+        auto *iface = qobject_cast<ModelFileInterface *>(root);
+        QVERIFY(iface);
+        QCOMPARE(iface->GetSuffixes(), QStringList{"stl"});
+        QSharedPointer<ModelFile> file = iface->Create();
+        QVERIFY(file);
+        QCOMPARE(file->GetSuffixes(), QStringList{"stl"});
+        QCOMPARE(file->GetQObject(), static_cast<QObject *>(file.data()));
+    }
+    QCOMPARE(found, 1);
+}
+
+void TestMeshCodec::suffixMatching_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("lower case") << "stl" << true;
+    QTest::newRow("capitals") << "STL" << true;
+    QTest::newRow("mixed case") << "Stl" << true;
+    QTest::newRow("other format") << "obj" << false;
+    QTest::newRow("with the dot") << ".stl" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestMeshCodec::suffixMatching()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, served);
+    QCOMPARE(bool(PluginHost::createFile<ModelFileInterface>(suffix)), served);
+    QCOMPARE(bool(PluginHost::createFile<ModelFileInterface>(suffix, PluginHost::Search::FirstServing)), served);
+}
+
+void TestMeshCodec::read_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("vertices");
+    QTest::addColumn<int>("faces");
+
+    const QByteArray binaryCube = binaryStl(cube());
+    QTest::newRow("binary cube") << binaryCube << true << 8 << 12;
+    QTest::newRow("ascii cube") << asciiStl(cube()) << true << 8 << 12;
+    QTest::newRow("two triangles sharing an edge") << asciiStl(twoSharingAnEdge()) << true << 4 << 2;
+    QTest::newRow("binary with solid header") << binaryStl(cube(), "solid exported by a binary writer") << true << 8
+                                              << 12;
+    QTest::newRow("solid line only") << QByteArray("solid empty\n") << true << 0 << 0;
+    QTest::newRow("solid and endsolid") << QByteArray("solid empty\nendsolid empty\n") << true << 0 << 0;
+    QTest::newRow("missing endsolid") << asciiStl(cube(), false) << true << 8 << 12;
+    QTest::newRow("text after endsolid") << asciiStl(cube()) + "garbage\n" << true << 8 << 12;
+    QTest::newRow("windows line ends") << asciiStl(cube()).replace("\n", "\r\n") << true << 8 << 12;
+    QTest::newRow("binary with 1000 bytes of padding") << binaryCube + QByteArray(1000, '\0') << true << 8 << 12;
+    QTest::newRow("binary with no triangles") << binaryStl({}) << true << 0 << 0;
+    QTest::newRow("binary too short for a count") << binaryCube.left(82) << true << 0 << 0;
+
+    QTest::newRow("0-byte file") << QByteArray() << false << 0 << 0;
+    QTest::newRow("capitalised keywords") << asciiStl(cube()).toUpper() << false << 0 << 0;
+    QTest::newRow("binary truncated by 10 bytes") << binaryCube.left(binaryCube.size() - 10) << false << 0 << 0;
+    QTest::newRow("binary with 1001 bytes of padding") << binaryCube + QByteArray(1001, '\0') << false << 0 << 0;
+    QTest::newRow("binary count far beyond the file") << binaryStl(cube(), QByteArray(), 0xFFFFFFFFu) << false << 0
+                                                      << 0;
+    QTest::newRow("vertex with two numbers")
+        << QByteArray("solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0\nvertex 0 1 0\n"
+                      "endloop\nendfacet\nendsolid x\n")
+        << false << 0 << 0;
+    QTest::newRow("vertex that is not a number")
+        << QByteArray("solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 zero 0\nvertex 0 1 0\n"
+                      "endloop\nendfacet\nendsolid x\n")
+        << false << 0 << 0;
+    QByteArray blankLine = asciiStl(twoSharingAnEdge());
+    blankLine.replace("endfacet\n  facet", "endfacet\n\n  facet");
+    QTest::newRow("empty line between facets") << blankLine << false << 0 << 0;
+    QTest::newRow("facet cut after outer loop") << asciiStl(cube(), false).left(asciiStl(cube(), false).lastIndexOf("vertex"))
+                                                << false << 0 << 0;
+}
+
+void TestMeshCodec::read()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, valid);
+    QFETCH(int, vertices);
+    QFETCH(int, faces);
+
+    const QString path = writeFixture(QString("read_%1.stl").arg(QTest::currentDataTag()).replace(' ', '_'), data);
+    QVERIFY(!path.isEmpty());
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    QCOMPARE(file->GetFilePath(), path);
+    const QSharedPointer<OlTriMesh> mesh = file->Read();
+    QVERIFY(file->Close());
+    QVERIFY2(bool(mesh) == valid, valid ? "expected a mesh, got null" : "expected null, got a mesh");
+    if (!mesh)
+        return;
+    QVERIFY2(int(mesh->vertices.size()) == vertices && int(mesh->faces.size()) == faces,
+             qPrintable(QString("got %1 vertices and %2 faces").arg(mesh->vertices.size()).arg(mesh->faces.size())));
+    QVERIFY(mesh->colors.empty());
+    QVERIFY(mesh->texcoords.empty());
+}
+
+void TestMeshCodec::readKeepsFileOrder()
+{
+    // Faces keep the file's triangles and corners in order; vertices come out sorted.
+    const Triangles tris = cube();
+    for (const QByteArray &data : {binaryStl(tris), asciiStl(tris)}) {
+        const QString path = writeFixture("order.stl", data);
+        QSharedPointer<ModelFile> file = createStlFile();
+        QVERIFY(file->Open(path, QIODevice::ReadOnly));
+        const QSharedPointer<OlTriMesh> mesh = file->Read();
+        QVERIFY(mesh);
+        QCOMPARE(trianglesOf(*mesh), tris);
+        for (size_t i = 1; i < mesh->vertices.size(); ++i) {
+            const auto &a = mesh->vertices[i - 1];
+            const auto &b = mesh->vertices[i];
+            QVERIFY2(std::lexicographical_compare(a.v, a.v + 3, b.v, b.v + 3),
+                     qPrintable(QString("vertex %1 is not above vertex %2").arg(i).arg(i - 1)));
+        }
+    }
+}
+
+void TestMeshCodec::readDropsDegenerateTriangles()
+{
+    const Triangles shared = twoSharingAnEdge();
+    const float nan = std::nanf("");
+    Triangles tris;
+    tris << shared[0];
+    tris << Triangle{Corner{5, 5, 5}, Corner{5, 5, 5}, Corner{6, 5, 5}};      // two equal corners
+    tris << Triangle{Corner{0, 0, 0}, Corner{2e10f, 0, 0}, Corner{0, 1, 0}};  // beyond the coordinate limit
+    tris << Triangle{Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 0, 4e-6f}};  // corners 4e-6 apart
+    tris << Triangle{Corner{0, 0, 0}, Corner{nan, 0, 0}, Corner{0, 1, 0}};    // not a number
+    tris << shared[1];
+    for (const QByteArray &data : {binaryStl(tris), asciiStl(tris)}) {
+        const QString path = writeFixture("degenerate.stl", data);
+        QSharedPointer<ModelFile> file = createStlFile();
+        QVERIFY(file->Open(path, QIODevice::ReadOnly));
+        const QSharedPointer<OlTriMesh> mesh = file->Read();
+        QVERIFY(mesh);
+        QCOMPARE(int(mesh->vertices.size()), 4);
+        QCOMPARE(trianglesOf(*mesh), shared);
+    }
+}
+
+void TestMeshCodec::reuseForSynchronousReads()
+{
+    // The support nodes read every element mesh through one object.
+    const QString first = writeFixture("first.stl", binaryStl(cube()));
+    const QString second = writeFixture("second.stl", asciiStl(twoSharingAnEdge()));
+    QSharedPointer<ModelFile> file = createStlFile();
+    for (const auto &[path, faces] : {std::pair<QString, int>{first, 12}, {second, 2}, {first, 12}}) {
+        QVERIFY(file->Open(path, QIODevice::ReadOnly));
+        const QSharedPointer<OlTriMesh> mesh = file->Read();
+        QVERIFY(mesh);
+        QCOMPARE(int(mesh->faces.size()), faces);
+        QVERIFY(file->Close());
+    }
+    QVERIFY(!file->Close());
+}
+
+void TestMeshCodec::asyncRead()
+{
+    // Enough triangles for the progress rule to show.
+    Triangles tris;
+    for (int i = 0; i < 1000; ++i)
+        tris << Triangle{Corner{float(i), 0, 0}, Corner{float(i) + 1, 0, 0}, Corner{float(i), 1, 0}};
+    const QString path = writeFixture("async.stl", binaryStl(tris));
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
+    QSignalSpy progress(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)));
+    QVERIFY(file->StartRead());
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.count(), 1);
+    const auto mesh = done.at(0).at(0).value<QSharedPointer<OlTriMesh>>();
+    QVERIFY(mesh);
+    QCOMPARE(int(mesh->faces.size()), 1000);
+    QCOMPARE(done.at(0).at(1).toString(), path);
+
+    QVERIFY2(progress.count() > 50 && progress.count() <= 100, qPrintable(QString("got %1 steps").arg(progress.count())));
+    qint64 last = -1;
+    for (const QList<QVariant> &step : progress) {
+        QCOMPARE(step.at(1).toLongLong(), qint64(100));
+        QVERIFY(step.at(0).toLongLong() > last);
+        last = step.at(0).toLongLong();
+    }
+    QCOMPARE(last, qint64(99));
+}
+
+void TestMeshCodec::asyncReadOfEmptyFile()
+{
+    const QString path = writeFixture("empty.stl", QByteArray());
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
+    QVERIFY(file->StartRead());
+    QVERIFY(done.wait(10000));
+    QVERIFY(!done.at(0).at(0).value<QSharedPointer<OlTriMesh>>());
+}
+
+void TestMeshCodec::pathAndCloseAfterFinishedRead()
+{
+    const QString path = writeFixture("finished.stl", binaryStl(cube()));
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
+    file->StartRead();
+    QVERIFY(done.wait(10000));
+    // Let the worker's end close the file.
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QCOMPARE(file->GetFilePath(), path);
+    QVERIFY2(!file->Close(), "the finished read should have closed the file");
+    QCOMPARE(file->GetFilePath(), path);
+}
+
+void TestMeshCodec::destroyWhileReading()
+{
+    Triangles tris;
+    for (int i = 0; i < 200000; ++i)
+        tris << Triangle{Corner{float(i), 0, 0}, Corner{float(i) + 1, 0, float(i)}, Corner{float(i), 1, 0}};
+    const QString path = writeFixture("large.stl", binaryStl(tris));
+
+    // Released by the host while the worker runs: the deleter defers to the event loop, and
+    // the object then waits for its worker before the file goes away.
+    QSharedPointer<ModelFile> file = createStlFile();
+    QPointer<QObject> watch = file->GetQObject();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    file->StartRead();
+    file.reset();
+    QTRY_VERIFY(watch.isNull());
+}
+
+void TestMeshCodec::writeThenRead()
+{
+    auto first = QSharedPointer<OlTriMesh>::create();
+    for (const Triangle &t : cube()) {
+        const int base = int(first->vertices.size());
+        for (const Corner &c : t)
+            first->vertices.emplace_back(c[0], c[1], c[2]);
+        first->faces.emplace_back(base, base + 1, base + 2);
+    }
+    auto second = QSharedPointer<OlTriMesh>::create();
+    second->vertices = {{10, 0, 0}, {11, 0, 0}, {12, 0, 0}};
+    second->faces = {{0, 1, 2}}; // zero area
+
+    const QString path = m_dir.filePath("written.stl");
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::WriteOnly));
+    QSignalSpy done(file->GetQObject(), SIGNAL(WriteCompleted(uint)));
+    QVERIFY(file->WriteHeader());
+    QVERIFY(file->AddMesh(first));
+    QVERIFY(file->AddMesh(QSharedPointer<OlTriMesh>()));
+    QVERIFY(file->AddMesh(second));
+    file->StartWrite();
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.at(0).at(0).toUInt(), 13u);
+
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QCOMPARE(bytes.size(), 84 + 50 * 13);
+    QByteArray header(80, '\0');
+    header.replace(0, 20, "Orlindesk export stl");
+    QCOMPARE(bytes.left(80), header);
+    QDataStream in(bytes);
+    in.setByteOrder(QDataStream::LittleEndian);
+    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    in.skipRawData(80);
+    quint32 count = 0;
+    in >> count;
+    QCOMPARE(count, 13u);
+    const Triangles cubeTris = cube();
+    for (int t = 0; t < 13; ++t) {
+        float n[3];
+        in >> n[0] >> n[1] >> n[2];
+        Corner c[3];
+        for (Corner &corner : c)
+            in >> corner[0] >> corner[1] >> corner[2];
+        quint16 attribute = 1;
+        in >> attribute;
+        QCOMPARE(attribute, quint16(0));
+        if (t == 12) {
+            QCOMPARE((Corner{n[0], n[1], n[2]}), (Corner{0, 0, 1}));
+            continue;
+        }
+        // Unit length and pointing away from the cube's centre.
+        QVERIFY(std::fabs(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] - 1.0f) < 1e-6f);
+        float outward = 0;
+        for (int i = 0; i < 3; ++i)
+            outward += n[i] * (c[0][i] - 0.5f);
+        QVERIFY2(outward > 0, qPrintable(QString("normal of triangle %1 points inward").arg(t)));
+        QCOMPARE((Triangle{c[0], c[1], c[2]}), cubeTris[t]);
+    }
+
+    // Read back: the cube comes back welded, the flat triangle keeps its three corners.
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    const QSharedPointer<OlTriMesh> mesh = file->Read();
+    QVERIFY(mesh);
+    QCOMPARE(int(mesh->vertices.size()), 8 + 3);
+    const Triangles flat{{Corner{10, 0, 0}, Corner{11, 0, 0}, Corner{12, 0, 0}}};
+    QCOMPARE(trianglesOf(*mesh), cubeTris + flat);
+}
+
+void TestMeshCodec::writeEmptyQueue()
+{
+    const QString path = m_dir.filePath("empty_written.stl");
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::WriteOnly));
+    QSignalSpy done(file->GetQObject(), SIGNAL(WriteCompleted(uint)));
+    QVERIFY(file->WriteHeader());
+    file->StartWrite();
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QCOMPARE(bytes.size(), 84);
+    QCOMPARE(bytes.mid(80), QByteArray(4, '\0'));
+}
+
+void TestMeshCodec::failedOpenIsSafe()
+{
+    // Hosts go on after a failed Open without looking at its result.
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(!file->Open(QString(), QIODevice::ReadOnly));
+    QVERIFY(!file->Open(m_dir.filePath("missing/none.stl"), QIODevice::ReadOnly));
+    QVERIFY(!file->Read());
+    QVERIFY(!file->WriteHeader());
+    QVERIFY(!file->Close());
+
+    QSignalSpy read(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
+    QVERIFY(file->StartRead());
+    QVERIFY(read.wait(10000));
+    QVERIFY(!read.at(0).at(0).value<QSharedPointer<OlTriMesh>>());
+
+    QSharedPointer<ModelFile> writer = createStlFile();
+    QVERIFY(!writer->Open(m_dir.filePath("missing/none.stl"), QIODevice::WriteOnly));
+    QSignalSpy written(writer->GetQObject(), SIGNAL(WriteCompleted(uint)));
+    writer->AddMesh(QSharedPointer<OlTriMesh>::create());
+    writer->StartWrite();
+    QVERIFY(written.wait(10000));
+    QCOMPARE(written.at(0).at(0).toUInt(), 0u);
+}
+
+QTEST_GUILESS_MAIN(TestMeshCodec)
+#include "tst_meshcodec.moc"
