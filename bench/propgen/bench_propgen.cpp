@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <vector>
 
@@ -18,7 +20,7 @@ struct Model {
 };
 
 // A torus lying on its side with major x minor quads: 2 * major * minor triangles.
-Model torus(int major, int minor, float R = 20.0f, float r = 8.0f)
+Model torus(int major, int minor, float lift, float R = 20.0f, float r = 8.0f)
 {
     Model m;
     for (int i = 0; i < major; ++i) {
@@ -27,7 +29,7 @@ Model torus(int major, int minor, float R = 20.0f, float r = 8.0f)
             const double v = 2.0 * M_PI * j / minor;
             m.xyz.push_back(float((R + r * std::cos(v)) * std::cos(u)));
             m.xyz.push_back(float(r * std::sin(v)));
-            m.xyz.push_back(float((R + r * std::cos(v)) * std::sin(u) + R + r));
+            m.xyz.push_back(float((R + r * std::cos(v)) * std::sin(u) + R + r + lift));
         }
     }
     auto at = [&](int i, int j) { return (i % major) * minor + (j % minor); };
@@ -41,7 +43,14 @@ Model torus(int major, int minor, float R = 20.0f, float r = 8.0f)
 
 const Model &model100k()
 {
-    static const Model m = torus(250, 200);
+    static const Model m = torus(250, 200, 0.0f);
+    return m;
+}
+
+// The same torus held 5 mm above the plate, so that its whole lower half needs support.
+const Model &floating100k()
+{
+    static const Model m = torus(250, 200, 5.0f);
     return m;
 }
 
@@ -87,10 +96,44 @@ void BM_FaceGrid(benchmark::State &state)
     }
 }
 
+void runEngine(const Model &m, int style, TreeInfo &info, int &trees)
+{
+    std::vector<float> xyz = m.xyz;
+    std::vector<int> tri = m.tri;
+    BaseSupport engine;
+    engine.setModelInfo(xyz, tri, true);
+    SupportShape shape;
+    AutoSupportPara para;
+    para.style = style;
+    engine.setSupportShapeParas(shape);
+    engine.setAutoSupportParas(para);
+    engine.getSupportValues(info);
+    trees = int(info.treeElements.size());
+    info.treeElements.clear(); // the trees die with the engine
+}
+
+// A whole run on a torus lying on its side (a wheel standing upright), style from the argument.
+void BM_FullRun(benchmark::State &state)
+{
+    const Model &m = floating100k();
+    for (auto _ : state) {
+        TreeInfo info;
+        int trees = 0;
+        runEngine(m, int(state.range(0)), info, trees);
+        state.counters["trees"] = double(trees);
+        state.counters["pins"] = double(info.tinyPins.size());
+        state.counters["bars"] = double(info.crossBars.size());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakMB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_MeshBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KdTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

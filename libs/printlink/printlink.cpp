@@ -31,6 +31,11 @@ void PrintLink::netConnect(const QHostAddress &addr, quint16 port) { d->netConne
 void PrintLink::netDisConnect() { d->netDisConnect(); }
 void PrintLink::getFilesOnSd(const QString &dir) { d->getFilesOnSd(dir); }
 void PrintLink::delFilesOnSd(const QStringList &paths) { d->delFilesOnSd(paths); }
+void PrintLink::sendFileToSd(const QString &localFilePath, const QString &targetFilePath)
+{
+    d->sendFileToSd(localFilePath, targetFilePath);
+}
+void PrintLink::cancelSendFile(bool keepTempFileForRestart) { d->cancelSendFile(keepTempFileForRestart); }
 void PrintLink::startBuild(const QString &file) { d->startBuild(file); }
 void PrintLink::pauseBuild() { d->pauseBuild(); }
 void PrintLink::resumeBuild() { d->resumeBuild(); }
@@ -42,6 +47,7 @@ void PrintLink::setToZero() { d->moveZ(SetZero, 0); }
 void PrintLink::MoveToPos(float z) { d->moveZ(MoveTo, z); }
 void PrintLink::setOrlinName(const QString &name) { d->setOrlinName(name); }
 void PrintLink::sendCmd(const QString &cmd, const QStringList &args) { d->sendCmd(cmd, args); }
+void PrintLink::setInfoSize(int packageSize, int groupSize) { d->setInfoSize(packageSize, groupSize); }
 void PrintLink::getMachineInfo() {}
 void PrintLink::toString(char cmd, char ack, QString &strCmd, QString &strAck) { d->toString(cmd, ack, strCmd, strAck); }
 
@@ -56,3 +62,6 @@ bool PrintLink::canResumeBuild() { return !d->curBuildFileName.isEmpty(); }
 QString PrintLink::getCurSdDir() { return d->curSdDir; }
 bool PrintLink::hasInitCurDir() { return d->curDirInitialised; }
 const QStringList &PrintLink::getFileNames() const { return d->fileNames; }
+QString PrintLink::curFileNameForSending() { return d->downloader->targetFilePath; }
+int PrintLink::groupSize() { return d->downloader->groupSize; }
+int PrintLink::packageSize() { return d->downloader->packageSize; }

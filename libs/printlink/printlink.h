@@ -63,6 +63,8 @@ public:
     void netDisConnect();
     void getFilesOnSd(const QString &dir);
     void delFilesOnSd(const QStringList &paths);
+    void sendFileToSd(const QString &localFilePath, const QString &targetFilePath);
+    void cancelSendFile(bool keepTempFileForRestart);
     void startBuild(const QString &file);
     void pauseBuild();
     void resumeBuild();
@@ -74,6 +76,7 @@ public:
     void MoveToPos(float z);
     void setOrlinName(const QString &name);
     void sendCmd(const QString &cmd, const QStringList &args);
+    void setInfoSize(int packageSize, int groupSize);
     void getMachineInfo();
     void toString(char cmd, char ack, QString &strCmd, QString &strAck);
 
@@ -88,6 +91,9 @@ public:
     QString getCurSdDir();
     bool hasInitCurDir();
     const QStringList &getFileNames() const;
+    QString curFileNameForSending();
+    int groupSize();
+    int packageSize();
 
 signals:
     void netConnected(bool succeed, QString orlinName);

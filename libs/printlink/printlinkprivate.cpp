@@ -1,5 +1,7 @@
 #include "printlink_p.h"
 
+#include <QDataStream>
+#include <QFileInfo>
 #include <QNetworkDatagram>
 
 #include <algorithm>
@@ -17,6 +19,43 @@ constexpr int kCountField = 2;
 constexpr int kResultField = 3;
 constexpr int kStatusTextCount = 11;
 constexpr int kParameterCount = 8;
+// Acknowledgements: '#', the complemented command, four bytes not looked at, the answer code,
+// then 32-bit values.
+constexpr int kAckMinSize = 7;
+constexpr int kAckCommandOffset = 1;
+constexpr int kAckCodeOffset = 6;
+constexpr int kAckValuesOffset = 7;
+constexpr int kResumeFixedSize = kAckValuesOffset + 4 * 4;
+constexpr int kMissingFixedSize = kAckValuesOffset + 2 * 4;
+constexpr quint8 kAckPrepareFile = 0xF7;
+constexpr quint8 kAckPrepareGroup = 0xF6;
+constexpr quint8 kAckGroupEnd = 0xF4;
+constexpr quint8 kAckStop = 0xF3;
+constexpr quint8 kAckFileFinished = 0xF2;
+constexpr char kLengthMismatch = char(0xFF);
+
+// Reads `count` package indices after `offset`, at most as many as the datagram holds.
+QList<qint32> readIndices(const QByteArray &datagram, int offset, qint32 count)
+{
+    const int available = std::max(0, (datagram.size() - offset) / 4);
+    const int taken = std::clamp(count, 0, available);
+    QDataStream in(datagram);
+    in.setByteOrder(QDataStream::BigEndian);
+    in.skipRawData(offset);
+    QList<qint32> indices;
+    indices.reserve(taken);
+    for (int i = 0; i < taken; ++i) {
+        qint32 index = 0;
+        in >> index;
+        indices << index;
+    }
+    return indices;
+}
+
+bool indicesWithin(const QList<qint32> &indices, qint64 first, qint64 last)
+{
+    return std::all_of(indices.begin(), indices.end(), [&](qint32 i) { return i >= first && i <= last; });
+}
 
 // Words whose field 2 counts the data fields that follow it.
 bool carriesCount(const QString &word)
@@ -43,6 +82,28 @@ PrintLinkPrivate::PrintLinkPrivate(PrintLink *link)
             Qt::DirectConnection);
     connect(&retryTimer, &LoopTimer::finished, this, &PrintLinkPrivate::giveUp);
     connect(&retryTimer, &LoopTimer::loopFinished, this, &PrintLinkPrivate::retry);
+
+    qRegisterMetaType<QList<qint32>>("QList<qint32>");
+    downloader = new FileDownloader(this);
+    // Queued: the next packet goes out on a later pass than the parsing of the answer.
+    connect(this, &PrintLinkPrivate::AckPrepareFile, downloader, &FileDownloader::ackPrepareFile,
+            Qt::QueuedConnection);
+    connect(this, &PrintLinkPrivate::AckPrepareGroup, downloader, &FileDownloader::ackPrepareGroup,
+            Qt::QueuedConnection);
+    connect(this, &PrintLinkPrivate::AckFinishedGroup, downloader, &FileDownloader::ackFinishedGroup,
+            Qt::QueuedConnection);
+    connect(this, &PrintLinkPrivate::AckCancelFile, downloader, &FileDownloader::ackCancelFile,
+            Qt::QueuedConnection);
+    connect(this, &PrintLinkPrivate::AckFinishedFile, downloader, &FileDownloader::ackFinishedFile,
+            Qt::QueuedConnection);
+}
+
+PrintLinkPrivate::~PrintLinkPrivate()
+{
+    // The uploader goes first: it saves its sizes and closes its file. No stop is sent.
+    delete downloader;
+    // Closing the socket on the way out is no event worth reporting to the client's users.
+    disconnect(&socket, nullptr, this, nullptr);
 }
 
 void PrintLinkPrivate::enterState(PrintLink::PrintLinkState s)
@@ -232,6 +293,61 @@ void PrintLinkPrivate::sendCmd(const QString &cmd, const QStringList &args)
     sendCommand(cmd, args, kCommandTimeoutMs);
 }
 
+void PrintLinkPrivate::sendFileToSd(const QString &localFilePath, const QString &targetFilePath)
+{
+    if (!allowedIn({PrintLink::Ready}, tr("正忙,不能执行指令."), tr("当前状态没有就绪,不能发送文件.")))
+        return;
+    downloader->localFilePath = localFilePath;
+    downloader->targetFilePath = targetFilePath;
+    enterState(PrintLink::FileDowloading);
+    downloader->sendPrepareFile();
+}
+
+void PrintLinkPrivate::cancelSendFile(bool keepTempFileForRestart)
+{
+    if (!allowedIn({PrintLink::FileDowloading}, tr("正忙,不能执行指令."),
+                   tr("当前没有发送文件,不能停止发送文件.")))
+        return;
+    downloader->stopRequested = true;
+    downloader->state = FileDownloader::Ready;
+    downloader->sendStopSend(keepTempFileForRestart);
+}
+
+void PrintLinkPrivate::setInfoSize(int packageSize, int groupSize)
+{
+    if (state == PrintLink::FileDowloading || !FileDownloader::sizesValid(packageSize, groupSize)) {
+        emit owner->response_error(state == PrintLink::FileDowloading ? tr("正在传输文件,不能设置数据包大小.")
+                                                                      : tr("数据包大小无效."));
+        emit owner->infoSizeChanged(downloader->packageSize, downloader->groupSize);
+        return;
+    }
+    if (packageSize == downloader->packageSize && groupSize == downloader->groupSize)
+        return;
+    downloader->packageSize = packageSize;
+    downloader->groupSize = groupSize;
+    emit owner->infoSizeChanged(packageSize, groupSize);
+}
+
+void PrintLinkPrivate::sendBinaryPacket(quint8 command, const QByteArray &payload, bool expectsAnswer, int timeoutMs)
+{
+    if (expectAck && !preCmd.isEmpty()) {
+        emit owner->waitForPreCmd(preCmd);
+        return;
+    }
+    preCmd = QStringLiteral("0x%1").arg(command, 0, 16);
+    expectAck = expectsAnswer;
+    cmdTimeout = timeoutMs;
+    retryTimer.start(std::max(1, timeoutMs / timeoutDivisor));
+
+    QByteArray packet;
+    QDataStream out(&packet, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::BigEndian);
+    out << quint8('#') << command << quint32(payload.size());
+    out.writeRawData(payload.constData(), payload.size());
+    lastDatagram = packet;
+    socket.writeDatagram(lastDatagram, deviceAddress, devicePort);
+}
+
 void PrintLinkPrivate::sendCommand(const QString &word, const QStringList &args, int timeoutMs)
 {
     expectAck = true;
@@ -265,6 +381,8 @@ void PrintLinkPrivate::giveUp()
     enterState(PrintLink::OffLine);
     emit owner->hasTimeout(preCmd, cmdTimeout);
     preCmd.clear();
+    if (downloader->state == FileDownloader::Running)
+        downloader->state = FileDownloader::Ready;
 }
 
 void PrintLinkPrivate::readPendingDatagrams()
@@ -287,6 +405,150 @@ void PrintLinkPrivate::parseDatagram(const QByteArray &datagram)
         return;
     if (datagram.startsWith('$'))
         parseTextReply(datagram);
+    else if (datagram.startsWith('#') && datagram.size() >= kAckMinSize)
+        parseAcknowledgement(datagram);
+}
+
+void PrintLinkPrivate::parseAcknowledgement(const QByteArray &datagram)
+{
+    const quint8 cmd = quint8(datagram.at(kAckCommandOffset));
+    const quint8 code = quint8(datagram.at(kAckCodeOffset));
+    if (preCmd == QStringLiteral("0x%1").arg(quint8(~cmd), 0, 16)) {
+        retryTimer.stop();
+        preCmd.clear();
+    }
+    QDataStream in(datagram);
+    in.setByteOrder(QDataStream::BigEndian);
+    in.skipRawData(kAckValuesOffset);
+
+    switch (cmd) {
+    case kAckPrepareFile:
+        if (code == 1) {
+            if (datagram.size() < kResumeFixedSize) {
+                rejectAcknowledgement(cmd);
+                return;
+            }
+            qint32 newGroupSize = 0, newPackageSize = 0, group = 0, count = 0;
+            in >> newGroupSize >> newPackageSize >> group >> count;
+            if (qint64(datagram.size()) != kResumeFixedSize + 4 * qint64(count))
+                AckError(char(cmd), kLengthMismatch);
+            const QList<qint32> indices = readIndices(datagram, kResumeFixedSize, count);
+            // The printer's sizes become the ones in force (and are saved), so they are checked
+            // against the local file before anything is computed from them.
+            bool valid = FileDownloader::sizesValid(newPackageSize, newGroupSize);
+            if (valid) {
+                const int packages = FileDownloader::packagesFor(downloader->localFileSize(), newPackageSize);
+                const qint64 first = qint64(newGroupSize) * group;
+                const qint64 last = std::min(first + newGroupSize - 1, qint64(packages) - 1);
+                valid = group >= 0 && group < FileDownloader::groupsFor(packages, newGroupSize)
+                    && indicesWithin(indices, first, last);
+            }
+            if (!valid) {
+                rejectAcknowledgement(cmd);
+                return;
+            }
+            emit AckPrepareFile(true, newGroupSize, newPackageSize, group, indices);
+        } else if (code == 2) {
+            emit AckPrepareFile(false, -1, -1, -1, {});
+        } else {
+            AckError(char(cmd), char(code));
+            cancelUploadAfterError();
+        }
+        break;
+    case kAckPrepareGroup:
+        if (code == 1) {
+            emit AckPrepareGroup();
+        } else {
+            AckError(char(cmd), char(code));
+            cancelUploadAfterError();
+        }
+        break;
+    case kAckGroupEnd:
+        if (code == 1) {
+            emit AckFinishedGroup(true, -1, {});
+        } else if (code == 2) {
+            if (datagram.size() < kMissingFixedSize) {
+                rejectAcknowledgement(cmd);
+                return;
+            }
+            qint32 group = 0, count = 0;
+            in >> group >> count;
+            if (qint64(datagram.size()) != kMissingFixedSize + 4 * qint64(count))
+                AckError(char(cmd), kLengthMismatch);
+            const QList<qint32> indices = readIndices(datagram, kMissingFixedSize, count);
+            if (group < 0 || group >= downloader->groupCount
+                || !indicesWithin(indices, downloader->firstPackage(group), downloader->lastPackage(group))) {
+                rejectAcknowledgement(cmd);
+                return;
+            }
+            emit AckFinishedGroup(false, group, indices);
+        } else if (code == 3) {
+            enterState(PrintLink::Ready);
+            AckError(char(cmd), char(code));
+            cancelUploadAfterError();
+        } else {
+            // The printer has left the transfer; the uploader must be free for the next one.
+            AckError(char(cmd), char(code));
+            downloader->endUpload();
+        }
+        break;
+    case kAckStop:
+        if (code == 1) {
+            enterState(PrintLink::Ready);
+            emit AckCancelFile();
+            emit owner->response_sendFileCanceled(downloader->localFilePath, downloader->targetFilePath);
+        } else {
+            AckError(char(cmd), char(code));
+        }
+        break;
+    case kAckFileFinished:
+        if (code == 1) {
+            enterState(PrintLink::Ready);
+            emit AckFinishedFile();
+            const QString name = QFileInfo(downloader->targetFilePath).fileName();
+            if (!fileNames.contains(name))
+                fileNames << name;
+            emit owner->response_getFile(fileNames);
+            emit owner->response_sendFileFinished(downloader->localFilePath, downloader->targetFilePath);
+        } else {
+            AckError(char(cmd), char(code));
+            cancelUploadAfterError();
+        }
+        break;
+    default:
+        AckError(char(cmd), char(code));
+        break;
+    }
+}
+
+void PrintLinkPrivate::AckError(char cmd, char ack)
+{
+    QString strCmd;
+    QString strAck;
+    toString(cmd, ack, strCmd, strAck);
+    reportAckError(strCmd, strAck);
+}
+
+void PrintLinkPrivate::reportAckError(const QString &cmdName, const QString &ackName)
+{
+    enterState(PrintLink::Ready);
+    emit owner->response_error(tr("遇到错误, 指令:%1, 反馈:%2").arg(cmdName, ackName));
+}
+
+void PrintLinkPrivate::rejectAcknowledgement(quint8 cmd)
+{
+    // Sizes or indices the printer cannot mean: the upload ends rather than computing with them.
+    QString strCmd;
+    QString noCodeName;
+    toString(char(cmd), 0, strCmd, noCodeName);
+    reportAckError(strCmd, tr("数据无效"));
+    cancelUploadAfterError();
+}
+
+void PrintLinkPrivate::cancelUploadAfterError()
+{
+    downloader->endUpload();
+    emit owner->response_sendFileCanceled(downloader->localFilePath, downloader->targetFilePath);
 }
 
 void PrintLinkPrivate::parseTextReply(const QByteArray &datagram)

@@ -159,10 +159,28 @@ void BaseSupport::CheckSupportPointNeeded()
 
 void BaseSupport::CheckCutePoints()
 {
-    if (d->model) {
-        DivideGlobalGrids(d->gridCellSize);
-        d->sampler.SetGrid(&d->grid);
-        CreateRaftBaseMesh();
+    const bool sampling = d->model && d->density > 0.0f;
+    // Face normals become unit vectors before the sections, so the tip pass reads what the
+    // overhang pass would have written and that pass only sets face marks.
+    if (sampling) d->detector.NormaliseFaceNormals();
+#pragma omp parallel sections
+    {
+#pragma omp section
+        {
+            if (sampling) d->detector.FindTipPoints(d->tipPoints);
+        }
+#pragma omp section
+        {
+            if (sampling) d->detector.FindOverhangFaces(d->overhangFaces);
+        }
+#pragma omp section
+        {
+            if (d->model) {
+                DivideGlobalGrids(d->gridCellSize);
+                d->sampler.SetGrid(&d->grid);
+                CreateRaftBaseMesh();
+            }
+        }
     }
     report(15);
     report(20);
@@ -171,11 +189,15 @@ void BaseSupport::CheckCutePoints()
 void BaseSupport::CheckSampePointsInFaces()
 {
     if (d->model && d->density > 0.0f) {
+        d->sampler.FindLocalMinima(d->minima.vertices, d->minima.points);
         report(30);
         report(40);
+        d->sampler.SampleOverhangAreas(d->overhangFaces, d->minima.vertices, d->minima.points, d->areaSamples);
         report(50);
+        d->sampler.SampleRidges(d->overhangFaces, d->ridgeSamples);
         report(55);
     }
+    FaceSampler::MergeSamples(d->tipPoints, d->areaSamples, d->ridgeSamples, d->minima.points, d->finalSamples);
     d->overhangFaces.clear();
     d->tipPoints.clear();
     d->areaSamples.clear();
@@ -184,22 +206,92 @@ void BaseSupport::CheckSampePointsInFaces()
 
 void BaseSupport::SamplePointsHitCheck()
 {
-    d->landings.assign(d->finalSamples.size(), Vec3f());
-    d->blocked.assign(d->finalSamples.size(), false);
+    TriMesh *mesh = d->model.get();
+    d->generator.CheckReach(mesh, d->grid, d->finalSamples, d->landings, d->blocked, false);
     report(60);
-    d->minima.landings.assign(d->minima.points.size(), Vec3f());
-    d->minima.blocked.assign(d->minima.points.size(), false);
+    d->generator.CheckReach(mesh, d->grid, d->minima.points, d->minima.landings, d->minima.blocked, true);
     report(65);
 }
 
 void BaseSupport::BuildSupportStructure(int type)
 {
-    Q_UNUSED(type);
+    std::vector<SamplePoint> points = d->finalSamples;
+    points.insert(points.end(), d->minima.points.begin(), d->minima.points.end());
+    std::vector<bool> blocked = d->blocked;
+    blocked.insert(blocked.end(), d->minima.blocked.begin(), d->minima.blocked.end());
+    std::vector<Vec3f> landings = d->landings;
+    landings.insert(landings.end(), d->minima.landings.begin(), d->minima.landings.end());
+    if (d->model) runBuilder(type, points, SupportGrid{d->grid, landings, blocked});
     d->finalSamples.clear();
     d->minima.points.clear();
     d->minima.blocked.clear();
     d->minima.landings.clear();
     report(70);
+}
+
+void BaseSupport::runBuilder(int type, std::vector<SamplePoint> &points, const SupportGrid &grid)
+{
+    TreeResult &result = d->generator.result();
+    if (type == 0) TreeGenerator::BuildVerticalSupports(result, *d->model, points, grid);
+    else if (type == 1) TreeGenerator::BuildBranchingSupports(result, *d->model, points, grid);
+}
+
+void BaseSupport::getAllSampleInfo(std::vector<std::vector<float> *> &positions,
+                                   std::vector<std::vector<float> *> &normals, std::vector<int> &faces)
+{
+    CheckSupportPointNeeded();
+    CheckSampePointsInFaces();
+    SamplePointsHitCheck();
+    const auto append = [&](const std::vector<SamplePoint> &list, const std::vector<bool> &blocked) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (blocked[i]) continue;
+            const SamplePoint &s = list[i];
+            positions.push_back(new std::vector<float>{s.position[0], s.position[1], s.position[2]});
+            normals.push_back(new std::vector<float>{s.normal[0], s.normal[1], s.normal[2]});
+            faces.push_back(int(s.faceIndex));
+        }
+    };
+    append(d->finalSamples, d->blocked);
+    append(d->minima.points, d->minima.blocked);
+    d->finalSamples.clear();
+    d->minima = LocalMinima();
+}
+
+void BaseSupport::getSupportByEditPoints(std::vector<std::vector<float> *> &points,
+                                         std::vector<std::vector<float> *> &normals, TreeInfo &out)
+{
+    if (d->model) {
+        DivideGlobalGrids(d->gridCellSize);
+        d->sampler.SetGrid(&d->grid);
+        CreateRaftBaseMesh();
+    }
+    report(20);
+    if (d->model) {
+        d->model->computeVertexNormals();
+        d->model->computeNeighbours();
+        d->model->computeAdjacentFaces();
+    }
+    d->generator.LoadTreeParameters();
+    d->generator.result().raftBaseMesh = d->raftBaseMesh;
+    std::vector<SamplePoint> samples;
+    std::vector<bool> blocked;
+    std::vector<Vec3f> landings;
+    const size_t count = std::min(points.size(), normals.size());
+    for (size_t i = 0; i < count && d->model; ++i) {
+        // A missing or short list is a point the caller did not give.
+        if (!points[i] || !normals[i] || points[i]->size() < 3 || normals[i]->size() < 3) continue;
+        const std::vector<float> &p = *points[i], &n = *normals[i];
+        const Vec3f position(p[0], p[1], p[2]);
+        Vec3f landing;
+        if (!d->model->DropToSurface(d->grid, position, d->gridCellSize, landing)) continue;
+        samples.push_back({-1.0, normalized(Vec3f(n[0], n[1], n[2])), position});
+        blocked.push_back(false);
+        landings.push_back(landing);
+    }
+    report(30);
+    if (d->model && d->generator.mesh) runBuilder(d->builderType, samples, SupportGrid{d->grid, landings, blocked});
+    out = d->generator.result().info;
+    report(80);
 }
 
 void BaseSupport::DivideGlobalGrids(float s)
@@ -210,9 +302,15 @@ void BaseSupport::DivideGlobalGrids(float s)
 void BaseSupport::CreateRaftBaseMesh()
 {
     if (!d->model) return;
+    // The raft builder owns the base mesh; once a raft has consumed the builder there is no
+    // owner left, and the builders then work without a footprint outline.
+    if (!d->raftBuilder) {
+        d->raftBaseMesh = nullptr;
+        return;
+    }
     auto base = createRaftBaseMesh(d->grid, d->model->boxMin, d->gridCellSize);
     d->raftBaseMesh = base.get();
-    if (d->raftBuilder) d->raftBuilder->setBaseMesh(std::move(base));
+    d->raftBuilder->setBaseMesh(std::move(base));
 }
 
 void BaseSupport::getSupportRaft(std::vector<std::vector<float> *> &xyz, std::vector<std::vector<int> *> &tri,
@@ -220,6 +318,16 @@ void BaseSupport::getSupportRaft(std::vector<std::vector<float> *> &xyz, std::ve
 {
     if (type == RaftBuilder::None || !d->raftBuilder) return;
     RaftBuilder &raft = *d->raftBuilder;
+    if (type == RaftBuilder::Hull) {
+        std::vector<Vec3f> samples;
+        RaftBuilder::SampleFootprint(d->model.get(), d->gridCellSize, samples);
+        raft.SetFootprintSamples(samples);
+        raft.BuildHullRaft();
+    } else if (type == RaftBuilder::Cell) {
+        raft.BuildCellRaft();
+    } else if (type == RaftBuilder::Outline) {
+        raft.BuildOutlineRaft();
+    }
     raft.ReleaseWorkData();
     d->raftBaseMesh = nullptr;
     d->generator.result().raftBaseMesh = nullptr;

@@ -28,6 +28,7 @@ namespace MV_AutoSupport {
 
 class TriMesh;
 struct BaseSupportPrivate;
+struct SupportGrid;
 
 // Drive in this order: RegisterCallbacks, setModelInfo, setSupportShapeParas,
 // setAutoSupportParas, getSupportValues, getSupportRaft. One engine serves one model and one
@@ -54,6 +55,14 @@ public:
     void getSupportValues(TreeInfo &out);
     // Appends one newly allocated coordinate list and one index list, owned by the caller, when
     // a raft was built. An engine yields at most one raft.
+    // Detection and the reachability check only: per unblocked sample a new three-float position
+    // and normal list, and its face index.
+    void getAllSampleInfo(std::vector<std::vector<float> *> &positions, std::vector<std::vector<float> *> &normals,
+                          std::vector<int> &faces);
+    // Trees for the caller's points (three floats each, with a normal each). The model must have
+    // been handed to the components first (setSupportElements or an earlier run).
+    void getSupportByEditPoints(std::vector<std::vector<float> *> &points, std::vector<std::vector<float> *> &normals,
+                                TreeInfo &out);
     void getSupportRaft(std::vector<std::vector<float> *> &xyz, std::vector<std::vector<int> *> &tri,
                         RaftBuilder::RaftType type);
     // Converts and destroys the meshes; the new lists belong to the caller.
@@ -71,6 +80,7 @@ private:
     void CheckSampePointsInFaces();
     void SamplePointsHitCheck();
     void BuildSupportStructure(int type);
+    void runBuilder(int type, std::vector<SamplePoint> &points, const SupportGrid &grid);
     void DivideGlobalGrids(float s);
     void CreateRaftBaseMesh();
 };

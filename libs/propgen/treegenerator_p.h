@@ -1,9 +1,13 @@
 #pragma once
 // Holds the tree parameters and the run's result, and turns support points into pins and trees.
 
+#include "pointkey.h"
 #include "treeinfo.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace MV_AutoSupport {
 
@@ -27,6 +31,17 @@ struct TreeResult {
     float barTolerance() const { return float(double(midDiameter) * 0.5 + 0.05); }
 };
 
+// What the builders know of every support point besides the point itself: the face grid, and
+// per point index the landing straight below it and whether it is blocked.
+struct SupportGrid {
+    const GlobalFaceGrid &grid;
+    const std::vector<Vec3f> &landings;
+    const std::vector<bool> &blocked;
+};
+
+// Trees made by PlaceTrunks, by creation order, before a builder completes them.
+using TrunkMap = std::map<int, TreeInfo::TreeElement>;
+
 class TreeGenerator {
 public:
     TreeGenerator();
@@ -40,6 +55,30 @@ public:
     static void ClearTreeResult(TreeResult &result);
 
     TreeResult &result() { return *result_; }
+
+    // Probes every point straight down: where a support below it would stand and whether it
+    // is blocked (an underside above the ground, Platform mode off the plate, or too short).
+    // Low points get straight supports. `keepReportedLanding` keeps the underside point of a
+    // blocked probe instead of (0, 0, 0).
+    void CheckReach(TriMesh *mesh, const GlobalFaceGrid &grid, std::vector<SamplePoint> &points,
+                    std::vector<Vec3f> &landings, std::vector<bool> &blocked, bool keepReportedLanding) const;
+
+    static void BuildVerticalSupports(TreeResult &result, TriMesh &mesh, std::vector<SamplePoint> &points,
+                                      const SupportGrid &grid);
+    static void BuildBranchingSupports(TreeResult &result, TriMesh &mesh, std::vector<SamplePoint> &points,
+                                       const SupportGrid &grid);
+
+    // The passes both builders start with.
+    static std::set<int> ClassifySupportPoints(TreeResult &result, TriMesh &mesh, std::vector<SamplePoint> &points,
+                                               const SupportGrid &grid);
+    static void AddPinIfStandable(TreeResult &result, const Vec3f &upper, const Vec3f &lower);
+    static bool ReaimContact(TreeResult &result, const Vec3f &p, Vec3f &direction, TriMesh &mesh,
+                             const SupportGrid &grid);
+    static void PlaceTrunks(TreeResult &result, const std::set<int> &treePoints,
+                            const std::vector<SamplePoint> &points, TriMesh &mesh, const SupportGrid &grid,
+                            TrunkMap &trunks);
+    static bool FindEscapeDirection(TreeResult &result, const Vec3f &p, TriMesh &mesh, const SupportGrid &grid,
+                                    Vec3f &direction);
 
     TriMesh *mesh = nullptr; // not owned
     float gridStep = 1.5f;

@@ -53,6 +53,7 @@ private slots:
 
     void initialValues();
     void connectNamesPrinter();
+    void destructionIsQuiet();
     void connectWithoutName();
     void commandText_data();
     void commandText();
@@ -307,6 +308,23 @@ void TestPrintLink::connectNamesPrinter()
     QVERIFY2(errors.count() >= 1 && errors.at(0).at(0).toString().startsWith("stateChanged："),
              qPrintable(errors.isEmpty() ? QString("no socket message") : errors.at(0).at(0).toString()));
     QCOMPARE(errorsWithout(errors), QStringList());
+}
+
+void TestPrintLink::destructionIsQuiet()
+{
+    FakePrinter printer;
+    QVERIFY(printer.isBound());
+    printer.script("shake", {"$Velmoria,shake,1,Orlin-7"});
+    auto *link = new PrintLink;
+    link->netConnect(printer.address(), printer.port());
+    QTRY_COMPARE(link->getState(), PrintLink::Ready);
+    QSignalSpy errors(link, &PrintLink::response_error);
+    QSignalSpy state(link, &PrintLink::stateChanged);
+    delete link;
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(state.count(), 0);
+    QTest::qWait(20);
+    QCOMPARE(printer.received.size(), 1);
 }
 
 void TestPrintLink::connectWithoutName()

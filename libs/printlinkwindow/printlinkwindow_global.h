@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(PRINTLINKWINDOW_LIBRARY)
+#define PRINTLINKWINDOW_EXPORT Q_DECL_EXPORT
+#else
+#define PRINTLINKWINDOW_EXPORT Q_DECL_IMPORT
+#endif
