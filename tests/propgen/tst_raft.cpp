@@ -103,6 +103,9 @@ private slots:
     void triangulate();
     void stitchStraightRings();
     void simplifyRowOfSquares();
+    void notchBridging_data();
+    void notchBridging();
+    void outerLoopOnly();
     void footprintSamplesAndHull();
     void hullRaftCounts();
     void rimmedRaft_data();
@@ -184,6 +187,51 @@ void RaftTest::simplifyRowOfSquares()
     QCOMPARE(int(corners.size()), 4);
     QCOMPARE(corners.front(), Vec3f(0, 0, 0));
     QVERIFY2(!raft.baseMesh, "simplifying consumes the base mesh");
+}
+
+void RaftTest::notchBridging_data()
+{
+    QTest::addColumn<int>("slotWidth");
+    QTest::addColumn<bool>("slotKept");
+    QTest::newRow("slot 4 wide is bridged") << 4 << false;
+    QTest::newRow("slot 12 wide remains") << 12 << true;
+}
+
+void RaftTest::notchBridging()
+{
+    QFETCH(int, slotWidth);
+    QFETCH(bool, slotKept);
+    // A 30 x 30 footprint of 1 mm cells with a slot 20 deep cut in from its top edge.
+    const int x0 = 15 - slotWidth / 2, x1 = x0 + slotWidth;
+    GlobalFaceGrid grid;
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y)
+            if (!(x >= x0 && x < x1 && y >= 10)) grid[GridKey3i(x, y, 0)].insert(0);
+    RaftBuilder raft;
+    raft.setBaseMesh(createRaftBaseMesh(grid, Vec3f(0, 0, 0), 1.0f));
+    const std::vector<Vec3f> outline = raft.SimplifyOutline(raft.ExtractOutline());
+    bool deep = false;
+    for (const Vec3f &p : outline) deep = deep || (p[0] > x0 - 0.5f && p[0] < x1 + 0.5f && p[1] < 20.0f);
+    QCOMPARE(deep, slotKept);
+    QVERIFY(outline.size() >= 4);
+}
+
+void RaftTest::outerLoopOnly()
+{
+    // A ring of cells around a hole, and a small island beside it: only the ring's outer loop.
+    GlobalFaceGrid grid;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y)
+            if (x == 0 || y == 0 || x == 5 || y == 5) grid[GridKey3i(x, y, 0)].insert(0);
+    grid[GridKey3i(9, 2, 0)].insert(0);
+    RaftBuilder raft;
+    raft.setBaseMesh(createRaftBaseMesh(grid, Vec3f(0, 0, 0), 1.0f));
+    const std::vector<int> loop = raft.ExtractOutline();
+    ClipperLib::Path path;
+    for (int v : loop)
+        path.emplace_back(ClipperLib::cInt(raft.baseMesh->vertices[size_t(v)][0] * 1000),
+                          ClipperLib::cInt(raft.baseMesh->vertices[size_t(v)][1] * 1000));
+    QCOMPARE(ClipperLib::Area(path), 36.0e6);
 }
 
 void RaftTest::footprintSamplesAndHull()

@@ -38,6 +38,11 @@ struct Scene {
         TreeGenerator::BuildBranchingSupports(result, *mesh, points, SupportGrid{grid, landings, blocked});
         return result.info;
     }
+    const TreeInfo &buildVertical()
+    {
+        TreeGenerator::BuildVerticalSupports(result, *mesh, points, SupportGrid{grid, landings, blocked});
+        return result.info;
+    }
 };
 
 // Merge levels: how many branching nodes lie on the longest way up.
@@ -58,6 +63,9 @@ private slots:
     void twoLevelsAtMost();
     void barsBetweenTallTrunks();
     void emptyListLeavesResult();
+    void verticalBracing_data();
+    void verticalBracing();
+    void verticalSnapping();
 };
 
 void TreeStyleTest::twoRootsMerge()
@@ -119,6 +127,59 @@ void TreeStyleTest::emptyListLeavesResult()
 {
     Scene s;
     QVERIFY(s.build().treeElements.empty());
+}
+
+void TreeStyleTest::verticalBracing_data()
+{
+    QTest::addColumn<float>("apart");
+    QTest::addColumn<float>("height");
+    QTest::addColumn<int>("bars");
+    QTest::newRow("3 apart, 25 tall: X-bracing in two 10 mm bands") << 3.0f << 26.0f << 4;
+    QTest::newRow("6 apart: zig-zag in 6 mm steps") << 6.0f << 26.0f << 3;
+    QTest::newRow("roots below 2 take no part") << 3.0f << 2.5f << 0;
+}
+
+void TreeStyleTest::verticalBracing()
+{
+    QFETCH(float, apart);
+    QFETCH(float, height);
+    QFETCH(int, bars);
+    Scene s;
+    s.add(0, 0, height);
+    s.add(apart, 0, height);
+    const TreeInfo &info = s.buildVertical();
+    QCOMPARE(int(info.treeElements.size()), 2);
+    for (const TreeInfo::TreeElement &e : info.treeElements) {
+        QCOMPARE(e.trunkPoints.size(), size_t(2));
+        QCOMPARE(e.trunkPoints[0][2], 1.0f); // the base top stands at the bottom thickness
+        QCOMPARE(e.trunkPoints[1][2], 0.0f);
+    }
+    QCOMPARE(int(info.crossBars.size()), bars);
+    for (const auto &tied : info.relatedBars) QCOMPARE(int(tied.second.size()), bars);
+    if (apart > 5) {
+        QCOMPARE(info.crossBars[0][0][2], 1.5f);
+        QCOMPARE(info.crossBars[0][1][2], 7.5f);
+    }
+}
+
+void TreeStyleTest::verticalSnapping()
+{
+    Scene s;
+    s.result.midDiameter = 0.8f;
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 3; ++j) s.add(5.0f * i, 5.0f * j, 20);
+    s.add(0.5f, 0, 18);
+    const TreeInfo &info = s.buildVertical();
+    QCOMPARE(int(info.treeElements.size()), 22);
+    const Vec3f moved = info.treeElements[21].root->position;
+    QCOMPARE(moved, Vec3f(0, 0, 17));
+    QVERIFY2(info.treeElements[21].root->children[0]->position == Vec3f(0.5f, 0, 18), "the chain above stays");
+    // Only 20 trunks: nothing snaps.
+    Scene few;
+    few.result.midDiameter = 0.8f;
+    for (int i = 0; i < 19; ++i) few.add(5.0f * i, 0, 20);
+    few.add(0.5f, 0, 18);
+    QCOMPARE(few.buildVertical().treeElements[19].root->position, Vec3f(0.5f, 0, 17));
 }
 
 QObject *makeTreeStyleTest() { return new TreeStyleTest; }
