@@ -318,6 +318,8 @@ void TestStratifier::planePlacement_data()
     QTest::newRow("model below zero") << QVector3D(0, 0, -5) << QVector3D(1, 1, -1) << 0.5 << 2 << true << 0 << 0.0f;
     QTest::newRow("thinner than half a step") << QVector3D(0, 0, 0) << QVector3D(0.2f, 1, 1) << 1.0 << 0 << false << 0
                                               << 0.0f;
+    QTest::newRow("first plane through the bottom facet")
+        << QVector3D(0, 0, 0.5f) << QVector3D(1, 1, 10) << 1.0 << 2 << true << 10 << 0.5f;
     QTest::newRow("Y with an offset box") << QVector3D(0, -2, 0) << QVector3D(1, 2, 1) << 1.0 << 1 << false << 4
                                           << -1.5f;
 }
