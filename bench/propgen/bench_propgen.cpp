@@ -134,6 +134,6 @@ void BM_FullRun(benchmark::State &state)
 BENCHMARK(BM_MeshBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KdTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FaceGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRun)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FullRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -67,6 +67,14 @@ void BaseSupport::setModelInfo(std::vector<float> &xyz, std::vector<int> &tri, b
     if (!modelArraysUsable(xyz, tri)) return;
     auto mesh = std::make_unique<TriMesh>();
     setInputMesh(xyz, tri, *mesh, order);
+    int degenerate = 0;
+    for (int f = 0; f < int(mesh->faces.size()); ++f) {
+        const Vec3f a = mesh->corner(f, 0), b = mesh->corner(f, 1), c = mesh->corner(f, 2);
+        degenerate += (a == b || b == c || c == a) ? 1 : 0;
+    }
+    // Such faces are common in exported meshes; they carry no direction and are left out of
+    // the vertex normals instead of failing the model.
+    if (degenerate > 0) qCInfo(lcPropgen) << degenerate << "faces with a zero-length edge carry no normal";
     d->model = std::move(mesh);
 }
 
@@ -233,6 +241,7 @@ void BaseSupport::runBuilder(int type, std::vector<SamplePoint> &points, const S
 {
     TreeResult &result = d->generator.result();
     if (type == 0) TreeGenerator::BuildVerticalSupports(result, *d->model, points, grid);
+    else if (type == 1) TreeGenerator::BuildBranchingSupports(result, *d->model, points, grid);
 }
 
 void BaseSupport::getAllSampleInfo(std::vector<std::vector<float> *> &positions,
@@ -301,9 +310,15 @@ void BaseSupport::DivideGlobalGrids(float s)
 void BaseSupport::CreateRaftBaseMesh()
 {
     if (!d->model) return;
+    // The raft builder owns the base mesh; once a raft has consumed the builder there is no
+    // owner left, and the builders then work without a footprint outline.
+    if (!d->raftBuilder) {
+        d->raftBaseMesh = nullptr;
+        return;
+    }
     auto base = createRaftBaseMesh(d->grid, d->model->boxMin, d->gridCellSize);
     d->raftBaseMesh = base.get();
-    if (d->raftBuilder) d->raftBuilder->setBaseMesh(std::move(base));
+    d->raftBuilder->setBaseMesh(std::move(base));
 }
 
 void BaseSupport::getSupportRaft(std::vector<std::vector<float> *> &xyz, std::vector<std::vector<int> *> &tri,
@@ -311,6 +326,16 @@ void BaseSupport::getSupportRaft(std::vector<std::vector<float> *> &xyz, std::ve
 {
     if (type == RaftBuilder::None || !d->raftBuilder) return;
     RaftBuilder &raft = *d->raftBuilder;
+    if (type == RaftBuilder::Hull) {
+        std::vector<Vec3f> samples;
+        RaftBuilder::SampleFootprint(d->model.get(), d->gridCellSize, samples);
+        raft.SetFootprintSamples(samples);
+        raft.BuildHullRaft();
+    } else if (type == RaftBuilder::Cell) {
+        raft.BuildCellRaft();
+    } else if (type == RaftBuilder::Outline) {
+        raft.BuildOutlineRaft();
+    }
     raft.ReleaseWorkData();
     d->raftBaseMesh = nullptr;
     d->generator.result().raftBaseMesh = nullptr;

@@ -53,8 +53,6 @@ public:
     void setShapeAndAutoParas(SupportShape &shape, AutoSupportPara &para);
     void setSupportElements();
     void getSupportValues(TreeInfo &out);
-    // Appends one newly allocated coordinate list and one index list, owned by the caller, when
-    // a raft was built. An engine yields at most one raft.
     // Detection and the reachability check only: per unblocked sample a new three-float position
     // and normal list, and its face index.
     void getAllSampleInfo(std::vector<std::vector<float> *> &positions, std::vector<std::vector<float> *> &normals,
@@ -63,6 +61,9 @@ public:
     // been handed to the components first (setSupportElements or an earlier run).
     void getSupportByEditPoints(std::vector<std::vector<float> *> &points, std::vector<std::vector<float> *> &normals,
                                 TreeInfo &out);
+    // Appends one newly allocated coordinate list and one index list, owned by the caller, when
+    // a raft was built. An engine yields at most one raft; asked for before detection it has
+    // no footprint and appends nothing.
     void getSupportRaft(std::vector<std::vector<float> *> &xyz, std::vector<std::vector<int> *> &tri,
                         RaftBuilder::RaftType type);
     // Converts and destroys the meshes; the new lists belong to the caller.
@@ -71,6 +72,7 @@ public:
                                std::vector<std::vector<int> *> &indexLists);
 
 protected:
+    // Protected so that a diagnostic subclass can look at a run's state.
     std::unique_ptr<BaseSupportPrivate> d;
 
 private:

@@ -19,7 +19,6 @@ public:
     void SetSpacing(float spacing) { m_spacing = spacing; }
     void SetGridCell(float cell) { m_gridCell = cell; }
     float spacing() const { return m_spacing; }
-    float gridCell() const { return m_gridCell; }
 
     // Vertices lower than everything around them; `vertices` gets their indices, `points` one
     // downward point each, in ascending vertex order.

@@ -10,18 +10,6 @@ CMatrix3D::CMatrix3D()
         for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1.0 : 0.0;
 }
 
-CMatrix3D multiply(const CMatrix3D &a, const CMatrix3D &b)
-{
-    CMatrix3D out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            double s = 0.0;
-            for (int k = 0; k < 4; ++k) s += a.m[r][k] * b.m[k][c];
-            out.m[r][c] = s;
-        }
-    return out;
-}
-
 CVector3D transformPoint(const CVector3D &p, const CMatrix3D &m)
 {
     const double x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];

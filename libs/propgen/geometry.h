@@ -35,7 +35,6 @@ public:
     double m[4][4];
 };
 
-CMatrix3D multiply(const CMatrix3D &a, const CMatrix3D &b);
 CVector3D transformPoint(const CVector3D &p, const CMatrix3D &m);
 // Right-hand rotation by `angle` radians about `axis` (any length; zero counts as +z).
 CMatrix3D rotationAbout(double angle, const CVector3D &axis);
@@ -59,8 +58,6 @@ bool axisLineHit(const Vec3f &q, const Vec3f &a, const Vec3f &b, const Vec3f &c,
                  Vec3f &hit);
 
 void triangleBox(const Vec3f &a, const Vec3f &b, const Vec3f &c, Vec3f &lo, Vec3f &hi);
-
-inline Vec3f lerp(const Vec3f &a, const Vec3f &b, float t) { return a + (b - a) * t; }
 
 // Points of the quadratic Bezier curve p0-p1-p2 at steps of 1/n of the curve's parameter, the
 // end point itself excluded. The 2D form measures the chord in x and y only.

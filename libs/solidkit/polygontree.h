@@ -19,7 +19,7 @@ public:
     QRectF rect;
     // Carried for the caller; the tree never reads or writes these two.
     bool hole = false;
-    int userValue;
+    int userValue = 0;
     PolygonNode *parent = nullptr;
     QSet<PolygonNode *> children;
 };

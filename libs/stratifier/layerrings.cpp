@@ -5,27 +5,35 @@
 
 namespace KEL {
 
+namespace {
+
+// The link of the facet across the edge of cut c; end() at an open edge or an already used facet.
+FacetLinkMap::iterator neighbourLink(const SegIsc *c, FacetLinkMap &links)
+{
+    return c && c->seg->opp ? links.find(int(c->seg->opp->facet)) : links.end();
+}
+
+} // namespace
+
 void growChain(CutChain &chain, FacetLinkMap &links)
 {
+    // The neighbour's link is taken without checking that its other cut lies on the shared
+    // edge: the links were oriented alike, so its entry continues the front and its exit the back.
     bool frontOpen = true;
     bool backOpen = true;
     while ((frontOpen || backOpen) && !links.isEmpty()) {
         if (frontOpen) {
-            const SegIsc *c = chain.empty() ? nullptr : chain.front();
-            const auto found = c && c->seg->opp ? links.find(int(c->seg->opp->facet)) : links.end();
-            if (found == links.end()) {
-                frontOpen = false;
-            } else {
+            const auto found = neighbourLink(chain.empty() ? nullptr : chain.front(), links);
+            frontOpen = found != links.end();
+            if (frontOpen) {
                 chain.push_front(found->first);
                 links.erase(found);
             }
         }
         if (backOpen && !links.isEmpty()) {
-            const SegIsc *c = chain.empty() ? nullptr : chain.back();
-            const auto found = c && c->seg->opp ? links.find(int(c->seg->opp->facet)) : links.end();
-            if (found == links.end()) {
-                backOpen = false;
-            } else {
+            const auto found = neighbourLink(chain.empty() ? nullptr : chain.back(), links);
+            backOpen = found != links.end();
+            if (backOpen) {
                 chain.push_back(found->second);
                 links.erase(found);
             }
@@ -38,6 +46,22 @@ namespace {
 float distanceSquared(const SegIsc *a, const SegIsc *b)
 {
     return (a->point - b->point).lengthSquared();
+}
+
+// Sorts on packed (facet, position) keys: plain integers sort fast whatever the pattern of the
+// list, and cuts of one facet keep their list order.
+void sortByFacet(QVector<SegIsc> &cuts)
+{
+    const int n = cuts.size();
+    QVector<std::uint64_t> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = (std::uint64_t(cuts.at(i).seg->facet) << 32) | std::uint32_t(i);
+    std::sort(keys.begin(), keys.end());
+    QVector<SegIsc> sorted;
+    sorted.reserve(n);
+    for (std::uint64_t key : qAsConst(keys))
+        sorted.append(cuts.at(int(key & 0xffffffffu)));
+    cuts.swap(sorted);
 }
 
 bool isClosedChain(const CutChain &chain)
@@ -100,8 +124,7 @@ void buildLayerRings(Stratifier::LayerContours &layer, const Mesh3D *mesh, const
         }
         cuts.append(SegIsc(c.seg->opp, true, c.point));
     }
-    cuts.squeeze();
-    std::sort(cuts.begin(), cuts.end(), [](const SegIsc &a, const SegIsc &b) { return a.seg->facet < b.seg->facet; });
+    sortByFacet(cuts);
 
     // From here on the list is only read: links and rings point into it.
     const QVector<SegIsc> &fixed = cuts;

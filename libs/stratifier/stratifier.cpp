@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcStratifier, "orl.stratifier", QtInfoMsg)
 
@@ -25,7 +26,9 @@ struct IntersectionCalc {
     Stratifier::LayerContours *layer = nullptr;
 };
 
-// The planes' coordinates stand in for the layers' during planning: both hold position_k.
+// An edge running from lo to hi along the axis is a candidate for the plane at c when c lies in
+// [lo - 1e-5, hi - 1e-5), so that a vertex on a plane counts only for the edges leaving it
+// upwards. The two tests below say on which side of that window c lies.
 bool belowWindow(float lo, float c)
 {
     return !(lo <= c || lo - c <= kFlatTolerance);
@@ -63,7 +66,7 @@ public:
     Stratifier::SlicerDirs dirs;
     bool zFromZero = false;
     std::array<QVector<KEL::Plane3D>, 3> planes;
-    // Plane positions per axis, ascending, for finding an edge's planes by bisection.
+    // Plane positions per axis, ascending, for finding the planes an edge crosses.
     std::array<QVector<float>, 3> positions;
     QVector<IntersectionCalc> jobs;
     QFutureWatcher<void> *planning = nullptr;
@@ -111,7 +114,7 @@ void Stratifier::doSlicer(const KEL::Mesh3D *mesh, double step, QFlags<SlicerDir
         layers.resize(0);
 
     if (!mesh || mesh->isEmpty()) {
-        qWarning() << "mesh does not init.";
+        qCWarning(lcStratifier) << "mesh does not init.";
         emit finished(false);
         return;
     }
@@ -121,6 +124,8 @@ void Stratifier::doSlicer(const KEL::Mesh3D *mesh, double step, QFlags<SlicerDir
         return;
     }
     emit progressValueChanged(10);
+    // Fills the box cache here, in the owner's thread, so the planning task only reads the mesh.
+    mesh->getBound();
 
     m_run = std::make_unique<StratifierRun>();
     StratifierRun *run = m_run.get();
@@ -149,7 +154,6 @@ void Stratifier::plan(StratifierRun *run)
             continue;
         float lo = box.min(a);
         const float hi = box.max(a);
-        int n = -1;
         if (!(run->zFromZero && a == 2 && hi <= 0)) {
             if (run->zFromZero && a == 2) {
                 lo = std::max(lo, 0.0f);
@@ -158,12 +162,11 @@ void Stratifier::plan(StratifierRun *run)
             }
             const float first = float(lo + step / 2);
             const float span = hi - first;
-            const double count = std::floor(span / step);
-            // A step so small that the planes would not fit an int is a caller's error; the
-            // axis then gets none rather than an unbounded allocation.
-            n = count < double(std::numeric_limits<int>::max()) ? int(count) : -1;
+            const double n = std::floor(span / step);
+            // A step so small that the plane count would not fit an int is a caller's error;
+            // the axis then gets no planes rather than an overflowing count.
+            const int planes = n >= 0 && n < double(std::numeric_limits<int>::max()) ? int(n) + 1 : 0;
             sliced[a] = true;
-            const int planes = std::max(n + 1, 0);
             run->planes[a].resize(planes);
             run->positions[a].resize(planes);
             m_contours[a].resize(planes);
@@ -203,6 +206,8 @@ void Stratifier::plan(StratifierRun *run)
             continue;
         const bool fromZero = run->zFromZero && a == 2;
         const QVector<float> &positions = run->positions[a];
+        const int count = positions.size();
+        const double first = count > 0 ? double(positions.first()) : 0;
         QVector<LayerContours> &layers = m_contours[a];
         for (const KEL::Segment3D *segment : run->mesh->getHalfSegments()) {
             if (m_isCanceled)
@@ -219,13 +224,18 @@ void Stratifier::plan(StratifierRun *run)
                 lo = std::max(lo, 0.0f);
             }
             // The planes an edge may cross, c in [lo - 1e-5, hi - 1e-5), form one run of the
-            // ascending positions; bisection finds its start instead of testing every plane.
-            auto k = std::partition_point(positions.cbegin(), positions.cend(),
-                                          [lo](float c) { return belowWindow(lo, c); });
-            for (; k != positions.cend() && !aboveWindow(hi, *k); ++k) {
-                if (*k < lo || *k > hi)
+            // evenly spaced positions: start near the computed index and step to the exact
+            // start, instead of testing every plane.
+            const double estimate = std::floor((double(lo) - kFlatTolerance - first) / step) - 1;
+            int k = int(std::clamp(estimate, 0.0, double(count)));
+            while (k > 0 && !belowWindow(lo, positions[k - 1]))
+                --k;
+            while (k < count && belowWindow(lo, positions[k]))
+                ++k;
+            for (; k < count && !aboveWindow(hi, positions[k]); ++k) {
+                if (positions[k] < lo || positions[k] > hi)
                     qCDebug(lcStratifier) << "err";
-                layers[int(k - positions.cbegin())].cuts.append(SegIsc(segment));
+                layers[k].cuts.append(SegIsc(segment));
             }
         }
         emit progressValueChanged((a + 11) * 3);

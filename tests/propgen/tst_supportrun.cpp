@@ -406,6 +406,17 @@ void SupportRunTest::editPoints()
     QCOMPARE(tips, (std::vector<Vec3f>{Vec3f(5, 5, 5)}));
     QCOMPARE(info.treeElements[0].root->position, Vec3f(6, 5, 5));
     QCOMPARE(info.treeElements[0].trunkPoints.back(), Vec3f(6, 5, 0));
+
+    // Edit points after the raft has consumed the base mesh still work.
+    std::vector<std::vector<float> *> xyz;
+    std::vector<std::vector<int> *> tri;
+    engine.getSupportRaft(xyz, tri, RaftBuilder::Cell);
+    QCOMPARE(int(xyz.size()), 1);
+    for (auto *l : xyz) delete l;
+    for (auto *l : tri) delete l;
+    TreeInfo again;
+    engine.getSupportByEditPoints(points, normals, again);
+    QCOMPARE(int(again.treeElements.size()), 2);
 }
 
 QObject *makeSupportRunTest() { return new SupportRunTest; }

@@ -161,6 +161,7 @@ private slots:
     void emptyMesh();
     void cancelDuringSlicing();
     void cancelDuringPlanning();
+    void secondRunIsRefusedAndDestructionWaits();
 };
 
 void TestStratifier::closedCubeSection()
@@ -317,6 +318,8 @@ void TestStratifier::planePlacement_data()
     QTest::newRow("model below zero") << QVector3D(0, 0, -5) << QVector3D(1, 1, -1) << 0.5 << 2 << true << 0 << 0.0f;
     QTest::newRow("thinner than half a step") << QVector3D(0, 0, 0) << QVector3D(0.2f, 1, 1) << 1.0 << 0 << false << 0
                                               << 0.0f;
+    QTest::newRow("first plane through the bottom facet")
+        << QVector3D(0, 0, 0.5f) << QVector3D(1, 1, 10) << 1.0 << 2 << true << 10 << 0.5f;
     QTest::newRow("Y with an offset box") << QVector3D(0, -2, 0) << QVector3D(1, 2, 1) << 1.0 << 1 << false << 4
                                           << -1.5f;
 }
@@ -444,6 +447,32 @@ void TestStratifier::cancelDuringPlanning()
     QCOMPARE(run.finished, QList<bool>{false});
     QVERIFY2(std::all_of(run.progress.cbegin(), run.progress.cend(), [](int v) { return v < 40; }),
              qPrintable(describe(run.progress)));
+}
+
+void TestStratifier::secondRunIsRefusedAndDestructionWaits()
+{
+    Mesh3D mesh;
+    initMesh(mesh, Fixture::sphere({0, 0, 0}, 20, 300, 300));
+    mesh.getBound();
+    auto slicer = std::make_unique<Stratifier>();
+    Run run;
+    QObject context;
+    connect(slicer.get(), &Stratifier::progressValueChanged, &context, [&](int v) { run.progress << v; });
+    connect(slicer.get(), &Stratifier::finished, &context, [&](bool ok) { run.finished << ok; });
+    slicer->doSlicer(&mesh, 0.002, Stratifier::DirZ, false);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already in progress"));
+    slicer->doSlicer(&mesh, 1, Stratifier::DirZ, false);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (run.progress.isEmpty() || run.progress.last() < 41) {
+        QVERIFY2(timer.elapsed() < 60000 && run.finished.isEmpty(), qPrintable(describe(run.progress)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // Destroyed in the middle of its parallel phase: the pool jobs end before the results go.
+    slicer.reset();
+    QTest::qWait(50);
+    QVERIFY(run.finished.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStratifier)

@@ -1,0 +1,3 @@
+#include "uipartslog_p.h"
+
+Q_LOGGING_CATEGORY(lcUiparts, "orl.uiparts")
