@@ -44,7 +44,12 @@ CanvasPane::CanvasPane(QWidget* parent)
     frameCount = 0;
 }
 
-CanvasPane::~CanvasPane() = default;
+CanvasPane::~CanvasPane()
+{
+    // The scene usually outlives the view (it belongs to the view's parent): stop it calling back.
+    if (scene())
+        scene()->disconnect(this);
+}
 
 void CanvasPane::initScene()
 {
@@ -90,7 +95,7 @@ void CanvasPane::initScene()
     fpsLabel->setGraphicsEffect(shadow);
     fpsLabel->setBrush(QBrush(Qt::white, Qt::SolidPattern));
     fpsLabel->setOpacity(1.0);
-    fpsLabel->QGraphicsItem::setPos(15, 26);
+    fpsLabel->setPos(15, 26);
     fpsLabel->hide();
     scene->addItem(fpsLabel);
 
@@ -118,7 +123,7 @@ void CanvasPane::initScene()
     widgetsLayer->setOpacity(lostCaptureOpacity);
     widgetsLayer->setLayout(corner);
     connect(scene, &QGraphicsScene::sceneRectChanged, widgetsLayer,
-            [this](const QRectF& rect) { widgetsLayer->setGeometry(rect); });
+            [layer = widgetsLayer](const QRectF& rect) { layer->setGeometry(rect); });
     scene->addItem(widgetsLayer);
 }
 

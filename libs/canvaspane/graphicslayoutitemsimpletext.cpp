@@ -30,7 +30,7 @@ void GraphicsLayoutItemSimpleText::setText(const QString& text)
 
 void GraphicsLayoutItemSimpleText::setGeometry(const QRectF& rect)
 {
-    QGraphicsItem::setPos(rect.topLeft());
+    setPos(rect.topLeft());
 }
 
 QSizeF GraphicsLayoutItemSimpleText::sizeHint(Qt::SizeHint, const QSizeF&) const

@@ -142,6 +142,7 @@ class TestCanvasPane : public QObject {
     Q_OBJECT
 private slots:
     void constructionState();
+    void sceneOwnership();
     void firstPictureFittedAndCentred();
     void accumulatorForScale_data();
     void accumulatorForScale();
@@ -190,6 +191,27 @@ void TestCanvasPane::constructionState()
     QCOMPARE(tile.pixelColor(10, 10), QColor(230, 230, 230));
     QCOMPARE(tile.pixelColor(70, 10), QColor(Qt::white));
     QCOMPARE(tile.pixelColor(70, 70), QColor(230, 230, 230));
+}
+
+void TestCanvasPane::sceneOwnership()
+{
+    QWidget parent;
+    auto* view = new CanvasPane(&parent);
+    QPointer<QGraphicsScene> scene = view->scene();
+    QCOMPARE(scene->parent(), static_cast<QObject*>(&parent));
+    GraphicsItemPixmap* item = view->getGraphicsPixmapItem();
+    delete view;
+    // The scene lives on with the parent; changing it must not reach the deleted view.
+    QVERIFY(!scene.isNull());
+    scene->setSceneRect(0, 0, 50, 50);
+    scene->setFocusItem(item);
+    QCOMPARE(scene->items().size() > 0, true);
+
+    auto* orphan = new CanvasPane;
+    scene = orphan->scene();
+    QCOMPARE(scene->parent(), static_cast<QObject*>(orphan));
+    delete orphan;
+    QVERIFY(scene.isNull());
 }
 
 void TestCanvasPane::firstPictureFittedAndCentred()
