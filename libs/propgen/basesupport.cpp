@@ -67,6 +67,14 @@ void BaseSupport::setModelInfo(std::vector<float> &xyz, std::vector<int> &tri, b
     if (!modelArraysUsable(xyz, tri)) return;
     auto mesh = std::make_unique<TriMesh>();
     setInputMesh(xyz, tri, *mesh, order);
+    int degenerate = 0;
+    for (int f = 0; f < int(mesh->faces.size()); ++f) {
+        const Vec3f a = mesh->corner(f, 0), b = mesh->corner(f, 1), c = mesh->corner(f, 2);
+        degenerate += (a == b || b == c || c == a) ? 1 : 0;
+    }
+    // Such faces are common in exported meshes; they carry no direction and are left out of
+    // the vertex normals instead of failing the model.
+    if (degenerate > 0) qCInfo(lcPropgen) << degenerate << "faces with a zero-length edge carry no normal";
     d->model = std::move(mesh);
 }
 

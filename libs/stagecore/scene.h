@@ -1,27 +1,195 @@
 #pragma once
-// The workspace of one 3D view. This part holds the process-wide state every node relies on:
-// the pick-id counter and the one transform-feedback pass.
+// The workspace of one 3D view: the tree of placed models, the selection, bounds and clip
+// range, the layer heights the slicer renders, the camera and copies of the machine, slice and
+// support parameters. Nodes are made by type name through a registry of meta-objects, so code
+// that only knows a type string makes the right node. GUI thread only; operations that create
+// or delete nodes need the view's context current.
 
+#include "autoconfigslicepara.h"
+#include "autosupportparameter.h"
+#include "lcdmachine.h"
+#include "layerheightset.h"
+#include "oltrimesh.h"
+
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
 #include <QObject>
+#include <QOpenGLFunctions>
+#include <QPoint>
+#include <QQuaternion>
+#include <QString>
+#include <QVector3D>
+#include <QVector4D>
 
+#include <map>
+#include <string>
+
+class BaseNode;
+class CameraInterface;
 class GpuTransform;
+class InstNode;
 class QOpenGLContext;
+class QOpenGLShaderProgram;
 
-class Scene : public QObject {
+namespace ShaderSpace {
+struct RenderOptional;
+}
+
+class Scene : public QObject, protected QOpenGLFunctions {
     Q_OBJECT
 
 public:
     explicit Scene(QObject *parent = nullptr);
     ~Scene() override;
 
-    // The view's context; the first scene to get one creates the process's transform pass.
+    // Models and nodes.
+    // Wraps the mesh in a resource, makes a node of nodeType under the root (flags go to
+    // InstNode::SetObject3D) and adds it to the selection; null for a null mesh.
+    InstNode *AddTriMesh(QSharedPointer<OlTriMesh> mesh, const QString &nodeType, unsigned int flags,
+                         QString *filePath);
+    // Attaches a mesh made in world coordinates to an instance, where it stays.
+    void AddTriMeshToNode(QSharedPointer<OlTriMesh> mesh, const QString &nodeType, InstNode *parent);
+    InstNode *GetMeshRoot();
+    BaseNode *FindPickId(int id);
+    void ClearMeshNodes();
+    void DeleteMainNode(BaseNode *node);
+    // Deletes the selected nodes of the type the mouse mode acts on.
+    void DeleteSelectedNodes();
+    // Copies every selected model to the first free spot of the plate.
+    void DuplicateSelection();
+    void OnPlatform(BaseNode *node);
+    // Scales the model to fill the build volume; emits scaleInstCmd with the old scale.
+    void FitSizeChanged(BaseNode *node, bool uniform);
+
+    // Selection: the list names top-level models; the last entry is the current one.
+    void CtrlSelected(BaseNode *node);
+    void SelectedOnly(BaseNode *node, QString nodeType);
+    void SelectedAll();
+    InstNode *GetLastSelectedNode();
+
+    // Transforms of the selection; node is only a guard. No undo signal.
+    void MoveWPos(BaseNode *node, QVector3D delta);
+    void SetWQuaternion(BaseNode *node, QQuaternion q);
+    void SetWScaleBound(BaseNode *node, QVector3D scale);
+    void SetMirror(BaseNode *node, const QVector4D &mirror);
+    // Acts on node alone and emits rotInstCmd with its orientation before.
+    void VectorRotate(BaseNode *node, const QVector3D &from, const QVector3D &to, bool flag);
+
+    // Bounds, clip range and layers.
+    void GetUpdateBound(QVector3D *outMax, QVector3D *outMin, bool notify);
+    void SetBound(const QVector3D &min, const QVector3D &max);
+    void ResetBound();
+    QVector3D GetMinBound() const;
+    QVector3D GetMaxBound() const;
+    void updateBBox();
+    // A null pointer opens that side of the range completely.
+    void UpdateClipValue(float *upper, float *lower);
+    int GetLayersCount() const;
+    float GetLayerIndexHeight(int index);
+    float PopLayerHeight();
+    void UpdateLayersQueue();
+
+    // Parameters and the temporary files handed to the sliced-file plugins.
+    void setMachine(const LcdMachine &machine);
+    const LcdMachine &getMachine();
+    void SetAutoConfigPara(const AutoConfigSlicePara &para);
+    const AutoConfigSlicePara &getAutoConfigPara() const;
+    void setAutoSupportPara(const AutoSupportParameter &para);
+    const AutoSupportParameter &getAutoSupportPara() const;
+    // Each call writes the file it names.
+    QString GetMachineFilePath();
+    QString GetSliceParaFilePath();
+    QString GetLayerParasFilePath();
+    void SetPreviewImage(const QImage &image);
+    QImage GetPreviewImage();
+
+    // 0 gives the orbit camera, anything else the arcball camera.
+    void SetCameraType(int type);
+    CameraInterface *getCamera();
+    void SetMouseMode(const QString &mode);
+    QString GetMouseMode() const;
+
+    // The view's context, current; the first call compiles the shaders, and the first scene of
+    // the process creates the transform pass.
     void setShareContext(QOpenGLContext *context);
     QOpenGLContext *getShareContext() const;
+    // The program of that name; null for an unknown name. A program that failed to build
+    // stays in the table unlinked, and nodes skip it.
+    QOpenGLShaderProgram *getShader(std::string name);
+    // Camera, light, viewport, overhang angle and render mode; camera null means the scene's.
+    void setRenderOptional(QOpenGLShaderProgram *program, CameraInterface *camera);
+    // The printable volume and the clip range as eight planes.
+    void setClipBox(QOpenGLShaderProgram *program);
+    void drawMeshNodes(ShaderSpace::RenderOptional &opt);
+    void drawPickingMeshNodes(ShaderSpace::RenderOptional &opt);
 
+    float mClipLower = 0.0f;
+    float mClipUpper = 0.0f;
+    bool mCtrlHeld = false;
+    bool mGizmoPressed = false;
+    int mHeldKey = 0;
+    QPoint mMousePos{-999, -999};
+    QString mCenterView = QStringLiteral("CENTER");
+    // 0 solid, 1 wire, 2 points; set by the view window.
+    int mDisplayMode = 0;
+    int mRenderMode = 0;
+    // Read in place by the slicer and the views.
+    LayerHeightSet mLayerHeights;
+
+    static QMap<QString, QMetaObject> metaMap;
+    static QMap<QString, QString> activeTypeMap;
+    static QMap<QString, QVector4D> nodeNormalColors;
+    static QMap<QString, QVector4D> nodeSelectedColors;
+    static GpuTransform *mGpuTransfPtr;
     // The next pick id; process-wide and never reset, so ids are never reused.
     static int pickId;
-    static GpuTransform *mGpuTransfPtr;
+
+signals:
+    void LoadedMeshData(OlTriMesh *mesh);
+    void update();
+    void boundUpdate();
+    void sceneSelectChanged(BaseNode *node);
+    void updateToolWidget();
+    void hideToolWidget();
+    void moveInstCmd(BaseNode *node, QVector3D position);
+    void rotInstCmd(BaseNode *node, QQuaternion orientation);
+    void scaleInstCmd(BaseNode *node, QVector3D scale);
+    void mousePunchingClicked(QVector3D orig, QVector3D dir);
+    void mouseUpdatePunchingPos(QVector3D orig, QVector3D dir);
+    void updateSplitPlane(QVector3D point, QVector3D normal);
+    void DeleteKeyPressed();
+    void setToolSupportAdd();
+    void setToolSupportModify();
+    void setToolSupportDelete();
 
 private:
+    static void registerTypes();
+    // A new node of a registered instance type; null for anything else.
+    static InstNode *createInstNode(const QString &nodeType);
+    // The model under the root that node belongs to, or null.
+    InstNode *topInstance(BaseNode *node) const;
+    void emitIfCurrentChanged(BaseNode *before);
+    // Plate size in mm, without the unprintable margins.
+    float plateWidth() const;
+    float plateDepth() const;
+    void rebuildLayers();
+    void initGL();
+    void initializeShaders();
+
+    QList<BaseNode *> mSelectedNodes;
+    QString mMouseMode;
+    bool mGLInited = false;
     QOpenGLContext *mShareContext = nullptr;
+    InstNode *mRoot = nullptr;
+    bool mMachineDirty = true;
+    QVector3D mMinBound;
+    QVector3D mMaxBound;
+    AutoConfigSlicePara mAutoConfigPara;
+    CameraInterface *mCamera = nullptr;
+    std::map<std::string, QOpenGLShaderProgram *> mShaders;
+    QImage mPreviewImage;
+    LcdMachine mMachine;
+    AutoSupportParameter mAutoSupportPara;
 };

@@ -53,6 +53,7 @@ private slots:
     void spacingFromModelSize();
     void badInput_data();
     void badInput();
+    void degenerateFacesAreSkipped();
     void twoEnginesOnTwoThreads();
     void raftWithoutDetectionAppendsNothing();
     void convertMeshes();
@@ -161,6 +162,21 @@ void EngineTest::badInput()
     const Run run = runEngine(model);
     QVERIFY(run.info.tinyPins.empty() && run.info.treeElements.empty() && run.info.crossBars.empty());
     QCOMPARE(listText(run.progress), QString("5 15 20 60 65 70 80"));
+}
+
+void EngineTest::degenerateFacesAreSkipped()
+{
+    Fixture::Arrays model = Fixture::finebox(0, 0, 5, 10, 10, 10, 10);
+    const int a = model.vertex(30, 30, 8), b = model.vertex(31, 30, 8);
+    model.face(a, a, b);          // a zero-length edge
+    model.face(0, 0, 0);          // one point
+    model.vertex(-5, -5, 3);      // a vertex of no face
+    QTest::ignoreMessage(QtInfoMsg, "2 faces with a zero-length edge carry no normal");
+    const Run run = runEngine(model);
+    QVERIFY(!run.info.treeElements.empty());
+    for (const TreeInfo::TreeElement &e : run.info.treeElements)
+        for (const Vec3f &p : e.trunkPoints)
+            QVERIFY2(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]), "a trunk point is not finite");
 }
 
 void EngineTest::twoEnginesOnTwoThreads()
