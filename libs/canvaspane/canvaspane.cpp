@@ -25,10 +25,12 @@ constexpr double kResetScale = 0.9999;
 constexpr int kWheelUnitsPerE = 1200;
 constexpr double kScaleDivisor = 1.5;
 
+// The inverse of the wheel's scale mapping, in single precision as the zoom steps expect:
+// scale 1.0 and 0.9999 both give 486.
 int accumulatorForScale(double scale)
 {
-    const float scaled = float(scale) * 1.5f;
-    return int(std::log(scaled) / std::log(2.7182817f) * 1200.0f);
+    const float scaled = float(scale) * float(kScaleDivisor);
+    return int(std::log(scaled) / std::log(2.7182817f) * float(kWheelUnitsPerE));
 }
 } // namespace
 

@@ -106,16 +106,7 @@ RectRoiAnchor::RectRoiAnchor(QGraphicsObject* scaleSource, GraphicsItemRect* rec
                              AnchorMoveMode mode, ShapeStyle style, const QSizeF& size)
     : RectRoiAnchor(scaleSource, rect)
 {
-    Q_D(RectRoiAnchor);
-    setAnchorPos(scaleSource, pos, false);
-    if (d->moveMode != mode) {
-        d->moveMode = mode;
-        updateShape();
-        emit anchorMoveModeChanged(mode);
-    }
-    setShapeStyle(style, false);
-    setSize(size, false);
-    updateShape();
+    setAnchor(scaleSource, pos, mode, style, size);
 }
 
 RectRoiAnchor::RectRoiAnchor(RectRoiAnchorPrivate& dd, QGraphicsObject* scaleSource, GraphicsItemRect* rect)

@@ -517,6 +517,15 @@ void TestCanvasPane::screenshot()
     QVERIFY2(shot.save(path), qPrintable(path));
     qInfo("screenshot: %s", qPrintable(path));
     QCOMPARE(shot.size(), QSize(720, 520));
+
+    auto* marker = host.make<ProbeMarker>(QSize(480, 360), true);
+    marker->setPixmap(QPixmap::fromImage(image));
+    for (const QPointF& p : {QPointF(100, 100), QPointF(240, 260), QPointF(380, 120)})
+        QTest::mouseClick(marker->viewport(), Qt::LeftButton, {}, viewPoint(marker, p));
+    QCOMPARE(marker->getMarkItems().size(), 3);
+    const QString markerPath = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/canvasmarker.png";
+    QVERIFY2(marker->grab().save(markerPath), qPrintable(markerPath));
+    qInfo("screenshot: %s", qPrintable(markerPath));
 }
 
 void TestCanvasPane::markerClicks()
