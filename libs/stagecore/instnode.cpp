@@ -6,7 +6,12 @@
 #include "scenenodeheaderdef.h"
 #include "triangle3d.h"
 
+#include "camerainterface.h"
+
 #include <QIODevice>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_3_0>
+#include <QOpenGLShaderProgram>
 
 #include <cmath>
 
@@ -301,6 +306,88 @@ void InstNode::SetSelected(bool flag, const QString &type)
     MeshNode::SetSelected(flag, type);
     if (MatchesType(type))
         setColor(flag ? mSelectedColor : mNormalColor);
+}
+
+void InstNode::Render(Scene *scene, const ShaderSpace::RenderOptional &opt)
+{
+    QOpenGLShaderProgram *program = nullptr;
+    GLenum polygonMode = GL_FILL;
+    // A layer image is a cross-section by stencil parity: it must be drawn filled whatever
+    // the view shows.
+    const bool layer = opt.shaderName == "raster_slice";
+    const int displayMode = layer ? 0 : scene->mDisplayMode;
+    if (displayMode == 1) {
+        program = scene->getShader("mesh_wire");
+        polygonMode = GL_LINE;
+    } else if (displayMode == 2) {
+        program = scene->getShader("mesh_point");
+        polygonMode = GL_POINT;
+    } else {
+        const bool coloured = opt.shaderName == "mesh_solid" && mObject && mObject->GetData()
+                              && !mObject->GetData()->colors.empty();
+        program = scene->getShader(coloured ? "meshcolorsolid" : opt.shaderName);
+    }
+    QOpenGLFunctions_3_0 *gl = opt.context ? opt.context->versionFunctions<QOpenGLFunctions_3_0>() : nullptr;
+    if (gl && gl->initializeOpenGLFunctions()) {
+        gl->glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+        gl->glPointSize(3.0f);
+    }
+    if (program && program->isLinked()) {
+        if (opt.sceneUniforms) {
+            scene->setRenderOptional(program, nullptr);
+            scene->setClipBox(program);
+            const float cameraZ = scene->getCamera()->getViewMatrixInv().column(3).z();
+            SetAlpha(cameraZ < 1.0f ? 0.0f : 1.0f, false);
+        }
+        if (mObject && mVisable && opt.context) {
+            program->bind();
+            setRenderOptional(program, opt);
+            mObject->Render(program, opt.primitive, opt.context->functions());
+            program->release();
+        }
+    }
+    if (gl && polygonMode != GL_FILL)
+        gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    for (BaseNode *child : mChildren) {
+        if (child)
+            child->Render(scene, opt);
+    }
+}
+
+void InstNode::setRenderOptional(QOpenGLShaderProgram *program, const ShaderSpace::RenderOptional &opt)
+{
+    program->setUniformValue("material.ambient", QVector3D(0.19225f, 0.19225f, 0.19225f));
+    program->setUniformValue("material.diffuse", QVector3D(0.85164f, 0.85164f, 0.85164f));
+    program->setUniformValue("material.specular", QVector3D(0.508273f, 0.508273f, 0.508273f));
+    program->setUniformValue("material.shininess", 0.4f);
+    program->setUniformValue("qt_objectColor", mColor);
+    program->setUniformValue("qt_ModelMatrix", DrawMatrix());
+    program->setUniformValue("qt_Mirror", MirrorParity());
+    if (!QOpenGLContext::currentContext())
+        return;
+    QOpenGLFunctions *f = QOpenGLContext::currentContext()->functions();
+    if (mColor.w() > 0.1f && opt.depthTest)
+        f->glEnable(GL_DEPTH_TEST);
+    else
+        f->glDisable(GL_DEPTH_TEST);
+    f->glFrontFace(IsCCW() ? GL_CCW : GL_CW);
+}
+
+void InstNode::RenderPick(Scene *scene, const ShaderSpace::RenderOptional &opt)
+{
+    QOpenGLShaderProgram *program = scene->getShader(opt.shaderName);
+    if (program && program->isLinked() && mObject && mPickable && opt.context) {
+        program->bind();
+        program->setUniformValue("qt_ObjectIndex", mPickId);
+        program->setUniformValue("qt_ModelMatrix", DrawMatrix());
+        if (mColor.w() > 0.1f)
+            mObject->Render(program, opt.primitive, opt.context->functions());
+        program->release();
+    }
+    for (BaseNode *child : mChildren) {
+        if (child)
+            child->RenderPick(scene, opt);
+    }
 }
 
 void InstNode::SetAlpha(float alpha, bool recurse)

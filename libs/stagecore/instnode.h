@@ -18,6 +18,11 @@ public:
     Q_INVOKABLE explicit InstNode(Object3D *meshdata, unsigned post = 0);
     InstNode(const InstNode &other);
 
+    // Draws with the scene's programs by its display mode (the layer renderer always filled),
+    // then its children.
+    void Render(Scene *scene, const ShaderSpace::RenderOptional &opt) override;
+    // Pickable nodes with a mesh write their pick id, hidden or not; then the children.
+    void RenderPick(Scene *scene, const ShaderSpace::RenderOptional &opt) override;
     void SetAlpha(float alpha, bool recurse) override;
     void SetSelected(bool flag, const QString &type) override;
     int GetFace(int index, Triangle3D *out) override;
@@ -73,6 +78,7 @@ protected:
 
 private:
     bool IsCCW() const;
+    void setRenderOptional(QOpenGLShaderProgram *program, const ShaderSpace::RenderOptional &opt);
     void PutOnPlate();
     void RebuildTransform();
     void ShiftBoxes(const QVector3D &d);

@@ -9,9 +9,12 @@
 #include "maininstfilter.h"
 #include "object3d.h"
 #include "os_wrapper_functions.h"
+#include "renderoptional.h"
 
 #include <QLoggingCategory>
+#include <QFile>
 #include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +58,8 @@ Scene::~Scene()
 {
     delete mCamera;
     delete mRoot;
+    for (auto &entry : mShaders)
+        delete entry.second;
 }
 
 void Scene::registerTypes()
@@ -567,11 +572,125 @@ QString Scene::GetMouseMode() const
 void Scene::setShareContext(QOpenGLContext *context)
 {
     mShareContext = context;
-    if (!mGpuTransfPtr && context)
-        mGpuTransfPtr = new GpuTransform(this, context->screen());
+    initGL();
 }
 
 QOpenGLContext *Scene::getShareContext() const
 {
     return mShareContext;
+}
+
+void Scene::initGL()
+{
+    if (mGLInited || !mShareContext || QOpenGLContext::currentContext() != mShareContext)
+        return;
+    mGLInited = true;
+    initializeOpenGLFunctions();
+    glClearColor(129.0f / 255.0f, 131.0f / 255.0f, 130.0f / 255.0f, 1.0f);
+    initializeShaders();
+    if (!mGpuTransfPtr)
+        mGpuTransfPtr = new GpuTransform(this, nullptr);
+}
+
+void Scene::initializeShaders()
+{
+    struct Source {
+        const char *name;
+        const char *vertex;
+        const char *geometry;
+        const char *fragment;
+    };
+    static const Source sources[] = {
+        {"mesh_base", "mesh_base.vert", nullptr, "mesh_base.frag"},
+        {"mesh_wire", "mesh_wire.vert", "mesh_wire.geom", "mesh_wire.frag"},
+        {"mesh_point", "mesh_wire.vert", nullptr, "meshpoints.frag"},
+        {"mesh_solid", "mesh.vert", "mesh.geom", "mesh.frag"},
+        {"meshcolorsolid", "mesh_color.vert", "mesh_color.geom", "mesh_color.frag"},
+        {"machine", "machine.vert", "machine.geom", "machine.frag"},
+        {"preview", "prevmesh.vert", "prevmesh.geom", "prevmesh.frag"},
+        {"raster_slice", "rasterslice.vert", nullptr, "rasterslice.frag"},
+        {"mesh_picking", "meshslect.vert", nullptr, "meshpicking.frag"},
+        {"lines", "lines.vert", nullptr, "lines.frag"},
+        {"plane", "plane.vert", nullptr, "plane.frag"},
+        {"mesh_outline", "mesholine.vert", "mesholine.geom", "mesholine.frag"},
+    };
+    for (const Source &source : sources) {
+        auto *program = new QOpenGLShaderProgram();
+        bool built = program->addShaderFromSourceFile(QOpenGLShader::Vertex,
+                                                      QStringLiteral(":/GLSL/") + QLatin1String(source.vertex));
+        if (source.geometry)
+            built = program->addShaderFromSourceFile(QOpenGLShader::Geometry,
+                                                     QStringLiteral(":/GLSL/") + QLatin1String(source.geometry))
+                    && built;
+        built = program->addShaderFromSourceFile(QOpenGLShader::Fragment,
+                                                 QStringLiteral(":/GLSL/") + QLatin1String(source.fragment))
+                && built;
+        // The mesh resources feed positions, colours and texture coordinates at 0, 1 and 2.
+        program->bindAttributeLocation("qt_Vertex", 0);
+        program->bindAttributeLocation("qt_Color", 1);
+        program->bindAttributeLocation("qt_MultiTexCoord0", 2);
+        if (!built || !program->link())
+            qCWarning(lcScene) << "shader program" << source.name << "failed:" << program->log();
+        mShaders[source.name] = program;
+    }
+}
+
+QOpenGLShaderProgram *Scene::getShader(std::string name)
+{
+    return mShaders[name];
+}
+
+void Scene::setRenderOptional(QOpenGLShaderProgram *program, CameraInterface *camera)
+{
+    if (!program)
+        return;
+    CameraInterface *cam = camera ? camera : mCamera;
+    const QSize screen = cam->getViewPort();
+    program->bind();
+    program->setUniformValue("qt_ViewMatrix", cam->getViewMatrix());
+    program->setUniformValue("qt_ProjectMatrix", cam->getProjMatrix());
+    program->setUniformValue("viewport", QVector2D(float(screen.width()), float(screen.height())));
+    const float width = float(mMachine.xRes) * mMachine.xyPixel * 0.001f;
+    const float depth = float(mMachine.yRes) * mMachine.xyPixel * 0.001f;
+    program->setUniformValue("qt_lightPos", QVector3D(-width / 2.0f, -depth / 2.0f, 2.0f * mMachine.zSize));
+    program->setUniformValue("qt_angleRange", QVector2D(0.0f, mAutoSupportPara.angle));
+    program->setUniformValue("qt_renderMode", mRenderMode);
+    program->release();
+}
+
+void Scene::setClipBox(QOpenGLShaderProgram *program)
+{
+    if (!program)
+        return;
+    const float W = plateWidth();
+    const float D = plateDepth();
+    const float H = mMachine.zSize;
+    // One plane (a, b, c, d) per column: distance = a x + b y + c z + d.
+    const QVector4D volume[4] = {{0, -1, 0, -D / 2}, {0, 1, 0, -D / 2}, {-1, 0, 0, -W / 2}, {1, 0, 0, -W / 2}};
+    const QVector4D heights[4] = {{0, 0, 1, -H}, {0, 0, -1, -0.0001f}, {0, 0, -1, mClipUpper}, {0, 0, 1, -mClipLower}};
+    QMatrix4x4 clipbox1;
+    QMatrix4x4 clipbox2;
+    for (int i = 0; i < 4; ++i) {
+        clipbox1.setColumn(i, volume[i]);
+        clipbox2.setColumn(i, heights[i]);
+    }
+    program->bind();
+    program->setUniformValue("clipbox1", clipbox1);
+    program->setUniformValue("clipbox2", clipbox2);
+    program->release();
+}
+
+void Scene::drawMeshNodes(ShaderSpace::RenderOptional &opt)
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+    glDisable(GL_CULL_FACE);
+    if (mRoot)
+        mRoot->Render(this, opt);
+}
+
+void Scene::drawPickingMeshNodes(ShaderSpace::RenderOptional &opt)
+{
+    if (mRoot)
+        mRoot->RenderPick(this, opt);
 }

@@ -16,19 +16,28 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
+#include <QOpenGLFunctions>
 #include <QPoint>
 #include <QQuaternion>
 #include <QString>
 #include <QVector3D>
 #include <QVector4D>
 
+#include <map>
+#include <string>
+
 class BaseNode;
 class CameraInterface;
 class GpuTransform;
 class InstNode;
 class QOpenGLContext;
+class QOpenGLShaderProgram;
 
-class Scene : public QObject {
+namespace ShaderSpace {
+struct RenderOptional;
+}
+
+class Scene : public QObject, protected QOpenGLFunctions {
     Q_OBJECT
 
 public:
@@ -102,9 +111,19 @@ public:
     void SetMouseMode(const QString &mode);
     QString GetMouseMode() const;
 
-    // The view's context; the first scene to get one creates the process's transform pass.
+    // The view's context, current; the first call compiles the shaders, and the first scene of
+    // the process creates the transform pass.
     void setShareContext(QOpenGLContext *context);
     QOpenGLContext *getShareContext() const;
+    // The program of that name; null for an unknown name. A program that failed to build
+    // stays in the table unlinked, and nodes skip it.
+    QOpenGLShaderProgram *getShader(std::string name);
+    // Camera, light, viewport, overhang angle and render mode; camera null means the scene's.
+    void setRenderOptional(QOpenGLShaderProgram *program, CameraInterface *camera);
+    // The printable volume and the clip range as eight planes.
+    void setClipBox(QOpenGLShaderProgram *program);
+    void drawMeshNodes(ShaderSpace::RenderOptional &opt);
+    void drawPickingMeshNodes(ShaderSpace::RenderOptional &opt);
 
     float mClipLower = 0.0f;
     float mClipUpper = 0.0f;
@@ -156,9 +175,12 @@ private:
     float plateWidth() const;
     float plateDepth() const;
     void rebuildLayers();
+    void initGL();
+    void initializeShaders();
 
     QList<BaseNode *> mSelectedNodes;
     QString mMouseMode;
+    bool mGLInited = false;
     QOpenGLContext *mShareContext = nullptr;
     InstNode *mRoot = nullptr;
     bool mMachineDirty = true;
@@ -166,6 +188,7 @@ private:
     QVector3D mMaxBound;
     AutoConfigSlicePara mAutoConfigPara;
     CameraInterface *mCamera = nullptr;
+    std::map<std::string, QOpenGLShaderProgram *> mShaders;
     QImage mPreviewImage;
     LcdMachine mMachine;
     AutoSupportParameter mAutoSupportPara;

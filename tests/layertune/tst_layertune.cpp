@@ -12,7 +12,7 @@
 namespace {
 
 // A sliced file whose layers are given in the test; a layer past the table reads as zeros, as
-// the olk-family container does.
+// the olk-family container does. Only the two operations the ranges use do anything.
 class FakeSlicedFile : public SlicedFile {
 public:
     explicit FakeSlicedFile(QVector<PerLayerPara> layers) : m_layers(std::move(layers)) {}
@@ -22,7 +22,28 @@ public:
         out = layer >= 0 && layer < m_layers.size() ? m_layers.at(layer) : PerLayerPara();
         return true;
     }
-    int GetLayerCount() override { return m_layers.size(); }
+    int GetLayerCount() const override { return m_layers.size(); }
+    QObject* GetQObject() override { return this; }
+    QString GetFilePath() const override { return QString(); }
+    void SetStepCallback(std::function<void(int)>) override {}
+    bool SetMachineFile(const QString&) override { return false; }
+    bool SetSliceParaFile(const QString&) override { return false; }
+    void SetLayerCount(int) override {}
+    bool SetLayerParaFile(const QString&) override { return false; }
+    bool SetPreviewImage(QImage&) override { return false; }
+    bool WriteFile(const QString&) override { return false; }
+    bool Open(const QString&, QIODevice::OpenMode) override { return false; }
+    bool Close() override { return false; }
+    QString GetLayerFileName(int) const override { return QString(); }
+    bool ReadHeaders(const QString&) override { return false; }
+    bool ExtractFiles(const QString&) override { return false; }
+    bool ExportMachineFile(const QString&) override { return false; }
+    bool ExportSliceParaFile(const QString&) override { return false; }
+    bool ExportPrintInfo(const QString&) override { return false; }
+    bool GetPreviewImage(QImage&, const QString&) override { return false; }
+    bool GetLayerImage(QImage*, int) override { return false; }
+    bool GetLayerBits(QBitArray&, int) override { return false; }
+    bool GetLayerParaState(bool*) override { return false; }
     void setLayers(QVector<PerLayerPara> layers) { m_layers = std::move(layers); }
     int reads = 0;
 
