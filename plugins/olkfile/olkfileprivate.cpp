@@ -1,5 +1,6 @@
 #include "olkfile_p.h"
 
+#include "containerio.h"
 #include "olkfile.h"
 
 #include <QBuffer>
@@ -11,19 +12,7 @@ Q_LOGGING_CATEGORY(lcOlkFile, "orl.olkfile")
 
 using namespace OlkLayout;
 
-namespace {
-
-constexpr int kCodecKeySize = 16;
-constexpr quint32 kCodecRecordSize = 24;
-
-QByteArray paddedKey(const char *key)
-{
-    QByteArray padded(key);
-    padded.append(QByteArray(kCodecKeySize - padded.size(), '\0'));
-    return padded;
-}
-
-} // namespace
+using namespace ContainerIo;
 
 OlkFilePrivate::OlkFilePrivate(OlkFile *owner) : q(owner) {}
 
