@@ -14,7 +14,8 @@ using namespace OlkLayout;
 
 using namespace ContainerIo;
 
-OlkFilePrivate::OlkFilePrivate(OlkFile *owner) : q(owner) {}
+// A child of its owner, so that hosts reach UpdateSteps through the meta-object system.
+OlkFilePrivate::OlkFilePrivate(OlkFile *owner) : QObject(owner), q(owner) {}
 
 void OlkFilePrivate::UpdateSteps(int layer)
 {

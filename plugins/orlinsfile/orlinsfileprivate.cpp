@@ -29,7 +29,8 @@ uchar bitArrayByte(uchar b)
     return uchar((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
-OrlinsFilePrivate::OrlinsFilePrivate(OrlinsFile *owner) : q(owner) {}
+// A child of its owner, so that hosts reach UpdateSteps through the meta-object system.
+OrlinsFilePrivate::OrlinsFilePrivate(OrlinsFile *owner) : QObject(owner), q(owner) {}
 
 void OrlinsFilePrivate::UpdateSteps(int layer)
 {
