@@ -98,11 +98,6 @@ void ShapePageBase::changeEvent(QEvent* event)
         retranslate();
 }
 
-QString ShapePageBase::nameAt(const QStringList& names, int index)
-{
-    return index >= 0 && index < names.size() ? names.at(index) : QString();
-}
-
 void ShapePageBase::select(QComboBox* box, const QStringList& names, const QString& stored) const
 {
     // A name no item shows (a raft "Hull", say) leaves the box on its previous item.
@@ -157,7 +152,7 @@ void TopShapePage::OnSupport_Contact_AttachType_Change(int type)
 {
     if (type < 0 || type >= TopContactShapeList.size())
         return;
-    m_para.contactShape = nameAt(TopContactShapeList, type);
+    m_para.contactShape = TopContactShapeList.at(type);
     emit TopShapeChanged(m_para);
 }
 
@@ -177,7 +172,7 @@ void TopShapePage::OnSupport_Top_AttachType_Changed(int type)
 {
     if (type < 0 || type >= TopShapeList.size())
         return;
-    m_para.shape = nameAt(TopShapeList, type);
+    m_para.shape = TopShapeList.at(type);
     emit TopShapeChanged(m_para);
 }
 
@@ -224,7 +219,7 @@ void MidShapePage::OnSupport_Mid_AttachType_Changed(int value)
 {
     if (value < 0 || value >= MidShapeList.size())
         return;
-    m_para.shape = nameAt(MidShapeList, value);
+    m_para.shape = MidShapeList.at(value);
     emit MidShapeParaChanged(m_para);
 }
 
@@ -269,7 +264,7 @@ void BottomShapePage::OnSupport_Bottom_AttachType_Changed(int type)
 {
     if (type < 0 || type >= BottShapeList.size())
         return;
-    m_para.shape = nameAt(BottShapeList, type);
+    m_para.shape = BottShapeList.at(type);
     emit BottShapeParaChanged(m_para);
 }
 
@@ -289,7 +284,7 @@ void BottomShapePage::OnSupport_Contact_Shape_Changed(int type)
 {
     if (type < 0 || type >= BottContactShapeList.size())
         return;
-    m_para.contactShape = nameAt(BottContactShapeList, type);
+    m_para.contactShape = BottContactShapeList.at(type);
     emit BottShapeParaChanged(m_para);
 }
 
@@ -333,7 +328,7 @@ void RaftShapePage::OnSupport_Raft_AttachType_Changed(int type)
 {
     if (type < 0 || type >= RaftShapeList.size())
         return;
-    m_para.shape = nameAt(RaftShapeList, type);
+    m_para.shape = RaftShapeList.at(type);
     emit RaftShapeParaChanged(m_para);
 }
 

@@ -30,8 +30,6 @@ protected:
     void finish();
     void retranslate();
     void changeEvent(QEvent* event) override;
-    // The stored name behind item index of a box, empty for no item.
-    static QString nameAt(const QStringList& names, int index);
     void select(QComboBox* box, const QStringList& names, const QString& stored) const;
     static void show(QDoubleSpinBox* box, float value);
 
