@@ -64,7 +64,6 @@ private slots:
     void cancelFiles();
 
 private:
-    void bringUp(FakePrinter &printer, PrintLink &link);
     QString writeFile(const QString &name, int size);
 
     QTemporaryDir m_dir;
@@ -189,14 +188,6 @@ void TestPrintLinkWindow::repaintRequests()
 
 // ---- upload queue ----
 
-void TestPrintLinkWindow::bringUp(FakePrinter &printer, PrintLink &link)
-{
-    QVERIFY(printer.isBound());
-    printer.script("shake", {"$Velmoria,shake,1,Orlin-7"});
-    link.netConnect(printer.address(), printer.port());
-    QTRY_COMPARE(link.getState(), PrintLink::Ready);
-}
-
 QString TestPrintLinkWindow::writeFile(const QString &name, int size)
 {
     const QString path = m_dir.filePath(name);
@@ -242,7 +233,6 @@ void TestPrintLinkWindow::emptyQueue()
     bringUp(printer, link);
     if (QTest::currentTestFailed())
         return;
-    printer.received.clear();
     FileListDownload queue(&link, nullptr);
     QSignalSpy all(&queue, &FileListDownload::allFileSendFinished);
     queue.sendFiles({}, "/");
