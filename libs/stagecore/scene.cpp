@@ -6,6 +6,7 @@
 #include "gputransform.h"
 #include "instnode.h"
 #include "lcdmachinefile.h"
+#include "machinenode.h"
 #include "maininstfilter.h"
 #include "object3d.h"
 #include "os_wrapper_functions.h"
@@ -13,6 +14,7 @@
 
 #include <QLoggingCategory>
 #include <QFile>
+#include <QRegularExpression>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 
@@ -58,6 +60,7 @@ Scene::~Scene()
 {
     delete mCamera;
     delete mRoot;
+    delete mMachineRoot;
     for (auto &entry : mShaders)
         delete entry.second;
 }
@@ -693,4 +696,76 @@ void Scene::drawPickingMeshNodes(ShaderSpace::RenderOptional &opt)
 {
     if (mRoot)
         mRoot->RenderPick(this, opt);
+}
+
+void Scene::createMachineMesh(BaseNode *parent)
+{
+    if (!mMachineDirty || !parent)
+        return;
+    parent->ClearChilds();
+    QString model = mMachine.type;
+    model.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString front = QStringLiteral(":/Platform/Icon/plat_front_") + model + QStringLiteral(".png");
+    struct Piece {
+        QSharedPointer<OlTriMesh> mesh;
+        QString texture;
+        bool placed;
+    };
+    const Piece pieces[] = {
+        {MachineNode::PlatInnerMeshData(mMachine), QStringLiteral(":/Platform/Icon/plat_grid.png"), false},
+        {MachineNode::PlatOuterMeshData(mMachine), QStringLiteral(":/Platform/Icon/plat_huan.png"), false},
+        {MachineNode::PlatFrontMeshData(mMachine), front, true},
+    };
+    for (const Piece &piece : pieces) {
+        auto *node = new MachineNode(mMachine, new Object3D(piece.mesh, nullptr));
+        node->CreateTexture(piece.texture);
+        if (piece.placed)
+            node->SetTransformation(MachineNode::PlatFrontTransform(mMachine), false);
+        parent->AddChildNode(node);
+    }
+    qCDebug(lcScene) << "Scene::createMachineMesh" << front;
+    mMachineDirty = false;
+}
+
+BaseNode *Scene::GetMachineRoot()
+{
+    return mMachineRoot;
+}
+
+void Scene::drawMachine(CameraInterface *camera)
+{
+    if (!mGLInited)
+        return;
+    CameraInterface *cam = camera ? camera : mCamera;
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+
+    ShaderSpace::RenderOptional opt;
+    opt.sceneUniforms = false;
+    opt.depthTest = true;
+    opt.primitive = GL_TRIANGLES;
+    opt.shaderName = "machine";
+    opt.context = mShareContext;
+
+    if (!mMachineRoot)
+        mMachineRoot = new MachineNode(mMachine, nullptr);
+    createMachineMesh(mMachineRoot);
+
+    QOpenGLShaderProgram *program = getShader("machine");
+    if (!program || !program->isLinked())
+        return;
+    const QSize screen = cam->getViewPort();
+    program->bind();
+    program->setUniformValue("qt_ViewMatrix", cam->getViewMatrix());
+    program->setUniformValue("qt_ProjectMatrix", cam->getProjMatrix());
+    program->setUniformValue("viewport", QVector2D(float(screen.width()), float(screen.height())));
+    program->setUniformValue("qt_CameraPos", cam->getViewMatrixInv().column(3).toVector3D());
+    const float width = float(mMachine.xRes) * mMachine.xyPixel * 0.001f;
+    const float depth = float(mMachine.yRes) * mMachine.xyPixel * 0.001f;
+    program->setUniformValue("qt_lightPos", QVector3D(width / 2.0f, depth / 2.0f, mMachine.zSize));
+    program->release();
+    mMachineRoot->Render(this, opt);
 }

@@ -30,6 +30,7 @@ class BaseNode;
 class CameraInterface;
 class GpuTransform;
 class InstNode;
+class MachineNode;
 class QOpenGLContext;
 class QOpenGLShaderProgram;
 
@@ -124,6 +125,11 @@ public:
     void setClipBox(QOpenGLShaderProgram *program);
     void drawMeshNodes(ShaderSpace::RenderOptional &opt);
     void drawPickingMeshNodes(ShaderSpace::RenderOptional &opt);
+    // The build plate, rebuilt after a machine change; camera null means the scene's.
+    void drawMachine(CameraInterface *camera);
+    // Replaces the plate meshes under parent when the machine changed.
+    void createMachineMesh(BaseNode *parent);
+    BaseNode *GetMachineRoot();
 
     float mClipLower = 0.0f;
     float mClipUpper = 0.0f;
@@ -183,6 +189,7 @@ private:
     bool mGLInited = false;
     QOpenGLContext *mShareContext = nullptr;
     InstNode *mRoot = nullptr;
+    MachineNode *mMachineRoot = nullptr;
     bool mMachineDirty = true;
     QVector3D mMinBound;
     QVector3D mMaxBound;
