@@ -1,5 +1,6 @@
 #include "olkfile.h"
 
+#include "containerio.h"
 #include "olkfile_p.h"
 #include "printinfo.h"
 
@@ -17,12 +18,10 @@
 
 using namespace OlkLayout;
 
+using namespace ContainerIo;
+
 namespace {
 
-constexpr int kCodecHeaderSize = 36;
-constexpr int kCodecRunDataOffset = 60;
-constexpr int kCodecLitOffset = 44;
-constexpr int kCodecLengthOffset = 48;
 constexpr int kPreviewWidth = 224;
 constexpr int kPreviewHeight = 168;
 constexpr qint64 kMaxPlatePixels = qint64(1) << 27;
@@ -31,36 +30,6 @@ constexpr qint64 kMaxPlatePixels = qint64(1) << 27;
 float readFloat(const QSettings &settings, const QString &key, float current, int decimals)
 {
     return settings.value(key, QString::number(double(current), 'f', decimals)).toFloat();
-}
-
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-// The layer file's lit count and run-data length, checked against the file.
-bool readLayerRecord(QFile &layer, quint32 *lit, quint32 *length)
-{
-    const QByteArray head = layer.read(kCodecRunDataOffset);
-    if (head.size() != kCodecRunDataOffset)
-        return false;
-    const uchar *p = reinterpret_cast<const uchar *>(head.constData());
-    *lit = qFromLittleEndian<quint32>(p + kCodecLitOffset);
-    *length = qFromLittleEndian<quint32>(p + kCodecLengthOffset);
-    return qint64(*length) <= layer.size() - kCodecRunDataOffset;
-}
-
-bool copyBytes(QIODevice &from, QIODevice &to, qint64 length)
-{
-    constexpr qint64 kChunk = 1 << 20;
-    QByteArray buffer;
-    while (length > 0) {
-        buffer = from.read(std::min(kChunk, length));
-        if (buffer.isEmpty() || to.write(buffer) != buffer.size())
-            return false;
-        length -= buffer.size();
-    }
-    return true;
 }
 
 } // namespace
@@ -92,14 +61,8 @@ bool OlkFile::Open(const QString &path, QIODevice::OpenMode mode)
     if (path.isEmpty())
         return false;
     d->release();
-    // A container being written lives in a save file until it is complete, so that a failed
-    // write never leaves a half container under the target name.
-    std::unique_ptr<QFileDevice> file;
-    if ((mode & QIODevice::WriteOnly) && !(mode & QIODevice::ReadOnly))
-        file.reset(new QSaveFile(path));
-    else
-        file.reset(new QFile(path));
-    if (!file->open(mode))
+    std::unique_ptr<QFileDevice> file = ContainerIo::open(path, mode);
+    if (!file)
         return false;
     d->file = std::move(file);
     d->path = path;
@@ -250,7 +213,7 @@ bool OlkFile::WriteFile(const QString &layerDir)
     // 1. The heads and the addresses that follow from the preview's size and the layer count.
     quint32 previewSize = 0;
     if (d->encodedPreview.size() >= kCodecHeaderSize) {
-        const quint32 p = qFromLittleEndian<quint32>(d->encodedPreview.constData() + 20);
+        const quint32 p = qFromLittleEndian<quint32>(d->encodedPreview.constData() + kCodecBodyLengthOffset);
         if (p <= quint32(d->encodedPreview.size() - kCodecHeaderSize))
             previewSize = p;
     }
@@ -275,7 +238,7 @@ bool OlkFile::WriteFile(const QString &layerDir)
     for (quint32 i = 0; i < n; ++i) {
         QFile layer(layerDir + GetLayerFileName(int(i)));
         quint32 lit = 0, length = 0;
-        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, &lit, &length))
+        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, QDataStream::LittleEndian, &lit, &length))
             return fail("a layer file is missing or damaged");
         LayerDef &def = defs[i];
         if (float(i) < h.bottLayers) {
@@ -358,7 +321,8 @@ bool OlkFile::WriteFile(const QString &layerDir)
     for (quint32 i = 0; i < n; ++i) {
         QFile layer(layerDir + GetLayerFileName(int(i)));
         quint32 lit = 0, length = 0;
-        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, &lit, &length) || length != d->layerDefs[i].length)
+        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, QDataStream::LittleEndian, &lit, &length)
+            || length != d->layerDefs[i].length)
             return fail("a layer file changed or vanished while it was copied");
         QMutexLocker lock(&d->mutex);
         if (!d->file->seek(d->layerDefs[i].address) || !copyBytes(layer, *d->file, length))

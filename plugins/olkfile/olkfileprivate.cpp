@@ -1,5 +1,6 @@
 #include "olkfile_p.h"
 
+#include "containerio.h"
 #include "olkfile.h"
 
 #include <QBuffer>
@@ -11,21 +12,10 @@ Q_LOGGING_CATEGORY(lcOlkFile, "orl.olkfile")
 
 using namespace OlkLayout;
 
-namespace {
+using namespace ContainerIo;
 
-constexpr int kCodecKeySize = 16;
-constexpr quint32 kCodecRecordSize = 24;
-
-QByteArray paddedKey(const char *key)
-{
-    QByteArray padded(key);
-    padded.append(QByteArray(kCodecKeySize - padded.size(), '\0'));
-    return padded;
-}
-
-} // namespace
-
-OlkFilePrivate::OlkFilePrivate(OlkFile *owner) : q(owner) {}
+// A child of its owner, so that hosts reach UpdateSteps through the meta-object system.
+OlkFilePrivate::OlkFilePrivate(OlkFile *owner) : QObject(owner), q(owner) {}
 
 void OlkFilePrivate::UpdateSteps(int layer)
 {

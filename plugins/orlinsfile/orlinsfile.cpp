@@ -1,5 +1,6 @@
 #include "orlinsfile.h"
 
+#include "containerio.h"
 #include "orlinsfile_p.h"
 #include "printinfo.h"
 #include "printtimeroutines.h"
@@ -14,50 +15,18 @@
 #include <QSettings>
 #include <QtEndian>
 
+using namespace ContainerIo;
+
 namespace {
 
-constexpr int kCodecHeaderSize = 36;
-constexpr int kCodecRunDataOffset = 60;
-constexpr int kCodecLitOffset = 44;
-constexpr int kCodecLengthOffset = 48;
 constexpr int kPreviewWidth = 224;
 constexpr int kPreviewHeight = 168;
 constexpr qint64 kMaxPixels = qint64(1) << 27;
 
+// A missing key keeps the current value, as the file would have stored it.
 double readDouble(const QSettings &settings, const QString &key, double current, int decimals)
 {
     return settings.value(key, QString::number(current, 'f', decimals)).toDouble();
-}
-
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-// The layer file's lit count and the length of what the container copies, checked against the
-// file (big-endian, as the orlins layer codec writes it).
-bool readLayerRecord(QFile &layer, quint32 *lit, quint32 *length)
-{
-    const QByteArray head = layer.read(kCodecRunDataOffset);
-    if (head.size() != kCodecRunDataOffset)
-        return false;
-    const uchar *p = reinterpret_cast<const uchar *>(head.constData());
-    *lit = qFromBigEndian<quint32>(p + kCodecLitOffset);
-    *length = qFromBigEndian<quint32>(p + kCodecLengthOffset);
-    return qint64(*length) <= layer.size() - kCodecRunDataOffset;
-}
-
-bool copyBytes(QIODevice &from, QIODevice &to, qint64 length)
-{
-    constexpr qint64 kChunk = 1 << 20;
-    QByteArray buffer;
-    while (length > 0) {
-        buffer = from.read(std::min(kChunk, length));
-        if (buffer.isEmpty() || to.write(buffer) != buffer.size())
-            return false;
-        length -= buffer.size();
-    }
-    return true;
 }
 
 OrlinsPrintTimeParams timeParams(const OrlinsFilePrivate *d)
@@ -104,14 +73,8 @@ bool OrlinsFile::Open(const QString &path, QIODevice::OpenMode mode)
     if (path.isEmpty())
         return false;
     d->release();
-    // A container being written lives in a save file until it is complete, so that a failed
-    // write never leaves a half container under the target name.
-    std::unique_ptr<QFileDevice> file;
-    if ((mode & QIODevice::WriteOnly) && !(mode & QIODevice::ReadOnly))
-        file.reset(new QSaveFile(path));
-    else
-        file.reset(new QFile(path));
-    if (!file->open(mode))
+    std::unique_ptr<QFileDevice> file = ContainerIo::open(path, mode);
+    if (!file)
         return false;
     d->file = std::move(file);
     d->path = path;
@@ -210,7 +173,7 @@ bool OrlinsFile::WriteFile(const QString &layerDir)
         return fail("there are no layers");
     if (d->encodedPreview.size() < kCodecHeaderSize)
         return fail("there is no preview");
-    const quint32 previewSize = qFromBigEndian<quint32>(d->encodedPreview.constData() + 20);
+    const quint32 previewSize = qFromBigEndian<quint32>(d->encodedPreview.constData() + kCodecBodyLengthOffset);
     if (previewSize > quint32(d->encodedPreview.size() - kCodecHeaderSize))
         return fail("the preview is damaged");
 
@@ -222,7 +185,7 @@ bool OrlinsFile::WriteFile(const QString &layerDir)
     for (int i = 0; i < n; ++i) {
         QFile layer(layerDir + GetLayerFileName(i));
         quint32 lit = 0, length = 0;
-        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, &lit, &length))
+        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, QDataStream::BigEndian, &lit, &length))
             return fail("a layer file is missing or damaged");
         sum += double(lit) * pitch * pitch * d->layerHeight;
     }
@@ -245,7 +208,7 @@ bool OrlinsFile::WriteFile(const QString &layerDir)
     for (int i = 0; i < n; ++i) {
         QFile layer(layerDir + GetLayerFileName(i));
         quint32 lit = 0, length = 0;
-        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, &lit, &length))
+        if (!layer.open(QIODevice::ReadOnly) || !readLayerRecord(layer, QDataStream::BigEndian, &lit, &length))
             return fail("a layer file changed or vanished while it was copied");
         QMutexLocker copyLock(&d->mutex);
         if (!copyBytes(layer, *d->file, length))
@@ -336,13 +299,7 @@ bool OrlinsFile::GetLayerBits(QBitArray &out, int layer)
             return false;
         bits.truncate(int(bitCount / 8)); // whole run bytes only
     }
-    // Each value of the bit array is stored most significant bit first.
-    auto value = [&bits](int at) {
-        uchar b = uchar(bits[at]);
-        b = uchar((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-        b = uchar((b & 0xCC) >> 2 | (b & 0x33) << 2);
-        return int(uchar((b & 0xAA) >> 1 | (b & 0x55) << 1));
-    };
+    auto value = [&bits](int at) { return int(bitArrayByte(uchar(bits[at]))); };
     const qint64 width = value(0) << 8 | value(1);
     const qint64 height = value(2) << 8 | value(3);
     const qint64 total = width * height;

@@ -21,6 +21,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrlinsFile)
 
 class OrlinsFile;
 
+// A byte of a layer's bit array as the value it carries: the array holds each value most
+// significant bit first, QDataStream packs the bits least significant first.
+uchar bitArrayByte(uchar stored);
+
 struct OrlinsLayerEntry {
     quint32 position = 0;
     quint32 length = 0;

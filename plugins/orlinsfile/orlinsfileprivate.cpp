@@ -1,5 +1,6 @@
 #include "orlinsfile_p.h"
 
+#include "containerio.h"
 #include "orlinsfile.h"
 
 #include <QCoreApplication>
@@ -10,32 +11,26 @@
 
 Q_LOGGING_CATEGORY(lcOrlinsFile, "orl.orlinsfile")
 
+using namespace ContainerIo;
+
 namespace {
 
-constexpr int kCodecKeySize = 16;
-constexpr quint32 kCodecRecordSize = 24;
 constexpr int kPreviewPreambleSize = 16; // width, 42, height, 10
 constexpr int kLayerHeadSize = 4 + 16 + 4; // int32, QRect, bit count
 constexpr quint16 kReadWidth = 1440;
 constexpr quint16 kReadHeight = 2560;
 
-QByteArray paddedKey(const char *key)
-{
-    QByteArray padded(key);
-    padded.append(QByteArray(kCodecKeySize - padded.size(), '\0'));
-    return padded;
-}
+} // namespace
 
-uchar reversed(uchar b)
+uchar bitArrayByte(uchar b)
 {
     b = uchar((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = uchar((b & 0xCC) >> 2 | (b & 0x33) << 2);
     return uchar((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
-} // namespace
-
-OrlinsFilePrivate::OrlinsFilePrivate(OrlinsFile *owner) : q(owner) {}
+// A child of its owner, so that hosts reach UpdateSteps through the meta-object system.
+OrlinsFilePrivate::OrlinsFilePrivate(OrlinsFile *owner) : QObject(owner), q(owner) {}
 
 void OrlinsFilePrivate::UpdateSteps(int layer)
 {
@@ -165,12 +160,13 @@ bool OrlinsFilePrivate::indexUpTo(int layer)
             in >> reserved >> left >> top >> right >> bottom >> bitCount;
             const qint64 bytes = (qint64(bitCount) + 7) / 8;
             const qint64 end = file->pos() + bytes;
-            if (in.status() != QDataStream::Ok || end > file->size() || end > qint64(std::numeric_limits<quint32>::max()))
+            if (in.status() != QDataStream::Ok || end > file->size()
+                || end > qint64(std::numeric_limits<quint32>::max()))
                 return false;
             const QByteArray size = file->read(std::min<qint64>(bytes, 4));
             if (size.size() == 4) {
-                const int width = reversed(uchar(size[0])) << 8 | reversed(uchar(size[1]));
-                const int height = reversed(uchar(size[2])) << 8 | reversed(uchar(size[3]));
+                const int width = bitArrayByte(uchar(size[0])) << 8 | bitArrayByte(uchar(size[1]));
+                const int height = bitArrayByte(uchar(size[2])) << 8 | bitArrayByte(uchar(size[3]));
                 if (width != kReadWidth || height != kReadHeight)
                     qCWarning(lcOrlinsFile).nospace() << "orlinsFile Stream Out Error! " << width << " " << height;
             }

@@ -71,6 +71,12 @@ QByteArray asciiStl(const Triangles &tris, bool endsolid = true)
     return text;
 }
 
+// Signals come from the file object's worker, which may finish before a spy starts waiting.
+bool received(QSignalSpy &spy)
+{
+    return spy.count() > 0 || spy.wait(10000);
+}
+
 QSharedPointer<ModelFile> createStlFile()
 {
     return PluginHost::createFile<ModelFileInterface>(QStringLiteral("stl"));
@@ -317,7 +323,7 @@ void TestMeshCodec::asyncRead()
     QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
     QSignalSpy progress(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)));
     QVERIFY(file->StartRead());
-    QVERIFY(done.wait(10000));
+    QVERIFY(received(done));
     QCOMPARE(done.count(), 1);
     const auto mesh = done.at(0).at(0).value<QSharedPointer<OlTriMesh>>();
     QVERIFY(mesh);
@@ -341,7 +347,7 @@ void TestMeshCodec::asyncReadOfEmptyFile()
     QVERIFY(file->Open(path, QIODevice::ReadOnly));
     QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
     QVERIFY(file->StartRead());
-    QVERIFY(done.wait(10000));
+    QVERIFY(received(done));
     QVERIFY(!done.at(0).at(0).value<QSharedPointer<OlTriMesh>>());
 }
 
@@ -352,7 +358,7 @@ void TestMeshCodec::pathAndCloseAfterFinishedRead()
     QVERIFY(file->Open(path, QIODevice::ReadOnly));
     QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
     file->StartRead();
-    QVERIFY(done.wait(10000));
+    QVERIFY(received(done));
     // Let the worker's end close the file.
     QTest::qWait(50);
     QCoreApplication::processEvents();
@@ -400,7 +406,7 @@ void TestMeshCodec::writeThenRead()
     QVERIFY(file->AddMesh(QSharedPointer<OlTriMesh>()));
     QVERIFY(file->AddMesh(second));
     file->StartWrite();
-    QVERIFY(done.wait(10000));
+    QVERIFY(received(done));
     QCOMPARE(done.at(0).at(0).toUInt(), 13u);
 
     QFile written(path);
@@ -457,7 +463,7 @@ void TestMeshCodec::writeEmptyQueue()
     QSignalSpy done(file->GetQObject(), SIGNAL(WriteCompleted(uint)));
     QVERIFY(file->WriteHeader());
     file->StartWrite();
-    QVERIFY(done.wait(10000));
+    QVERIFY(received(done));
     QCOMPARE(done.at(0).at(0).toUInt(), 0u);
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -478,7 +484,7 @@ void TestMeshCodec::failedOpenIsSafe()
 
     QSignalSpy read(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
     QVERIFY(file->StartRead());
-    QVERIFY(read.wait(10000));
+    QVERIFY(received(read));
     QVERIFY(!read.at(0).at(0).value<QSharedPointer<OlTriMesh>>());
 
     QSharedPointer<ModelFile> writer = createStlFile();
@@ -486,7 +492,7 @@ void TestMeshCodec::failedOpenIsSafe()
     QSignalSpy written(writer->GetQObject(), SIGNAL(WriteCompleted(uint)));
     writer->AddMesh(QSharedPointer<OlTriMesh>::create());
     writer->StartWrite();
-    QVERIFY(written.wait(10000));
+    QVERIFY(received(written));
     QCOMPARE(written.at(0).at(0).toUInt(), 0u);
 }
 

@@ -185,6 +185,7 @@ private slots:
     void incompleteContainersAreFailures_data();
     void incompleteContainersAreFailures();
     void closedObjects();
+    void stepCallbackRunsThroughTheMetaObject();
     void corruptContainersFailCleanly_data();
     void corruptContainersFailCleanly();
 };
@@ -562,6 +563,22 @@ void TestOlkFile::closedObjects()
     QCOMPARE(closed.count(), 2);
     QImage image;
     QVERIFY(!file->GetLayerImage(&image, 0));
+}
+
+void TestOlkFile::stepCallbackRunsThroughTheMetaObject()
+{
+    QSharedPointer<SlicedFile> file = createFile("olk");
+    QObject *steps = nullptr;
+    for (QObject *child : file->GetQObject()->children())
+        if (child->metaObject()->indexOfSlot("UpdateSteps(int)") >= 0)
+            steps = child;
+    QVERIFY2(steps, "no object of the file declares UpdateSteps(int)");
+    QCOMPARE(steps->metaObject()->className(), "OlkFilePrivate");
+    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 4)));
+    QList<int> seen;
+    file->SetStepCallback([&seen](int layer) { seen.append(layer); });
+    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 7)));
+    QCOMPARE(seen, QList<int>({7}));
 }
 
 void TestOlkFile::corruptContainersFailCleanly_data()

@@ -138,6 +138,7 @@ private slots:
     void incompleteContainersAreFailures_data();
     void incompleteContainersAreFailures();
     void layersNeedTheScan();
+    void stepCallbackRunsThroughTheMetaObject();
     void corruptContainersFailCleanly_data();
     void corruptContainersFailCleanly();
 };
@@ -340,6 +341,22 @@ void TestOrlinsFile::layersNeedTheScan()
     QImage image;
     QTest::ignoreMessage(QtWarningMsg, "Orlins must sequential read at least one time.");
     QVERIFY(!file->GetLayerImage(&image, 0));
+}
+
+void TestOrlinsFile::stepCallbackRunsThroughTheMetaObject()
+{
+    QSharedPointer<SlicedFile> file = createFile();
+    QObject *steps = nullptr;
+    for (QObject *child : file->GetQObject()->children())
+        if (child->metaObject()->indexOfSlot("UpdateSteps(int)") >= 0)
+            steps = child;
+    QVERIFY2(steps, "no object of the file declares UpdateSteps(int)");
+    QCOMPARE(steps->metaObject()->className(), "OrlinsFilePrivate");
+    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 4)));
+    QList<int> seen;
+    file->SetStepCallback([&seen](int layer) { seen.append(layer); });
+    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 7)));
+    QCOMPARE(seen, QList<int>({7}));
 }
 
 void TestOrlinsFile::corruptContainersFailCleanly_data()

@@ -6,7 +6,8 @@
 
 class OlkImageHandler : public CodecImageHandler {
 public:
-    static constexpr Traits kTraits{"olkImg", "OlkImageHandler", QDataStream::LittleEndian, Kind::Layer, KeyTest::Exact};
+    static constexpr Traits kTraits{"olkImg", "OlkImageHandler", QDataStream::LittleEndian,
+                                    Kind::Layer, KeyTest::Exact};
 
     OlkImageHandler() : CodecImageHandler(kTraits) {}
     bool write(const QImage &image) override;

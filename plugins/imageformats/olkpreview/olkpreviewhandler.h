@@ -5,7 +5,8 @@
 
 class OlkPreviewHandler : public CodecImageHandler {
 public:
-    static constexpr Traits kTraits{"olkPrev", "OlkPreviewHandler", QDataStream::LittleEndian, Kind::Preview, KeyTest::Exact};
+    static constexpr Traits kTraits{"olkPrev", "OlkPreviewHandler", QDataStream::LittleEndian,
+                                    Kind::Preview, KeyTest::Exact};
 
     OlkPreviewHandler() : CodecImageHandler(kTraits) {}
     bool write(const QImage &image) override;

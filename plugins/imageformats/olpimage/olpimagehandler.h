@@ -5,7 +5,8 @@
 
 class OlpImageHandler : public CodecImageHandler {
 public:
-    static constexpr Traits kTraits{"olpImg", "OlpImageHandler", QDataStream::LittleEndian, Kind::Layer, KeyTest::LowerCaseContains};
+    static constexpr Traits kTraits{"olpImg", "OlpImageHandler", QDataStream::LittleEndian,
+                                    Kind::Layer, KeyTest::LowerCaseContains};
 
     OlpImageHandler() : CodecImageHandler(kTraits) {}
     bool write(const QImage &image) override;

@@ -6,7 +6,8 @@
 
 class OrlinImageHandler : public CodecImageHandler {
 public:
-    static constexpr Traits kTraits{"orlinImg", "OrlinImageHandler", QDataStream::LittleEndian, Kind::Layer, KeyTest::Exact};
+    static constexpr Traits kTraits{"orlinImg", "OrlinImageHandler", QDataStream::LittleEndian,
+                                    Kind::Layer, KeyTest::Exact};
 
     OrlinImageHandler() : CodecImageHandler(kTraits) {}
     bool write(const QImage &image) override;

@@ -5,7 +5,8 @@
 
 class OrlinPreviewHandler : public CodecImageHandler {
 public:
-    static constexpr Traits kTraits{"orlinPrev", "OrlinPreviewHandler", QDataStream::LittleEndian, Kind::Preview, KeyTest::Exact};
+    static constexpr Traits kTraits{"orlinPrev", "OrlinPreviewHandler", QDataStream::LittleEndian,
+                                    Kind::Preview, KeyTest::Exact};
 
     OrlinPreviewHandler() : CodecImageHandler(kTraits) {}
     bool write(const QImage &image) override;

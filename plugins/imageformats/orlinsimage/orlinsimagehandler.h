@@ -6,7 +6,8 @@
 
 class OrlinsImageHandler : public CodecImageHandler {
 public:
-    static constexpr Traits kTraits{"orlinsImg", "OrlinsImageHandler", QDataStream::BigEndian, Kind::Layer, KeyTest::Exact};
+    static constexpr Traits kTraits{"orlinsImg", "OrlinsImageHandler", QDataStream::BigEndian,
+                                    Kind::Layer, KeyTest::Exact};
 
     OrlinsImageHandler() : CodecImageHandler(kTraits) {}
     bool write(const QImage &image) override;

@@ -5,7 +5,8 @@
 
 class OrlinsPreviewHandler : public CodecImageHandler {
 public:
-    static constexpr Traits kTraits{"orlinsPrev", "OrlinsPreviewHandler", QDataStream::BigEndian, Kind::Preview, KeyTest::Exact};
+    static constexpr Traits kTraits{"orlinsPrev", "OrlinsPreviewHandler", QDataStream::BigEndian,
+                                    Kind::Preview, KeyTest::Exact};
 
     OrlinsPreviewHandler() : CodecImageHandler(kTraits) {}
     bool write(const QImage &image) override;

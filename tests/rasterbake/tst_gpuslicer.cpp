@@ -1,0 +1,280 @@
+#include "gpuslicer.h"
+#include "gpuslicerthread.h"
+#include "instnode.h"
+#include "orltest.h"
+#include "pluginhost.h"
+#include "scene.h"
+#include "slicedfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QSharedPointer<OlTriMesh> cube(float side)
+{
+    auto mesh = QSharedPointer<OlTriMesh>::create();
+    for (int i = 0; i < 8; ++i)
+        mesh->vertices.emplace_back(i & 1 ? side : 0.0f, i & 2 ? side : 0.0f, i & 4 ? side : 0.0f);
+    mesh->faces = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                   {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    return mesh;
+}
+
+// Closes the message box a failing job raises, so the test goes on.
+void dismissMessageBoxes()
+{
+    QTimer::singleShot(50, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget))
+                box->accept();
+        }
+    });
+}
+
+} // namespace
+
+// The view renders the preview before it slices, which brings the scene's bounds up to date.
+static void addModel(Scene *scene, float side)
+{
+    scene->AddTriMesh(cube(side), "InstNode", 3, nullptr);
+    scene->GetUpdateBound(nullptr, nullptr, false);
+}
+
+class TestGpuSlicer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void endToEnd_data();
+    void endToEnd();
+    void unknownSuffix();
+    void targetCannotBeOpened();
+    void noLayers();
+    void layerFilesCannotBeWritten();
+    void cancelInTheMiddle();
+    void secondJobReplacesWriters();
+    void printInfoWithoutGroup();
+
+private:
+    QString work() const { return m_work->path() + "/"; }
+    void slice(GpuSlicer &slicer, const QString &target, QSignalSpy &done);
+
+    std::unique_ptr<OrlTest::ScratchFolders> m_folders;
+    std::unique_ptr<OrlTest::GlContext> m_gl;
+    std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestGpuSlicer::initTestCase()
+{
+    m_folders = std::make_unique<OrlTest::ScratchFolders>();
+    registerOlTriMeshMetaType();
+    m_gl = std::make_unique<OrlTest::GlContext>();
+    QVERIFY2(m_gl->isValid(), "no OpenGL context");
+    QLoggingCategory::setFilterRules("orl.*.debug=false\ndefault.debug=false");
+}
+
+void TestGpuSlicer::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_gl->makeCurrent());
+    m_scene = std::make_unique<Scene>();
+    m_scene->setShareContext(m_gl->context());
+    m_scene->setMachine(LcdMachineTypes[0]);
+    AutoConfigSlicePara para;
+    para.para.layerHeight = 0.05f;
+    para.para.antiCount = 1;
+    m_scene->SetAutoConfigPara(para);
+    QImage preview(800, 600, QImage::Format_ARGB32_Premultiplied);
+    preview.fill(Qt::darkCyan);
+    m_scene->SetPreviewImage(preview);
+}
+
+void TestGpuSlicer::cleanup()
+{
+    m_gl->makeCurrent();
+    m_scene.reset();
+    m_work.reset();
+}
+
+void TestGpuSlicer::cleanupTestCase()
+{
+    m_gl.reset();
+}
+
+void TestGpuSlicer::endToEnd_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<float>("side");
+    QTest::addColumn<int>("layers");
+    // 20 / 0.05 layers and the one whose middle lies above the top.
+    QTest::newRow("olk, 20 mm cube") << "olk" << 20.0f << 401;
+    QTest::newRow("orlins, 5 mm cube, suffix in capitals") << "ORLINS" << 5.0f << 101;
+}
+
+void TestGpuSlicer::endToEnd()
+{
+    QFETCH(QString, suffix);
+    QFETCH(float, side);
+    QFETCH(int, layers);
+    addModel(m_scene.get(), side);
+    const QString target = work() + "part." + suffix;
+
+    GpuSlicer slicer(m_scene.get(), work());
+    QSignalSpy progress(&slicer, &GpuSlicer::setProgress);
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    bool allStored = false;
+    connect(&slicer, &GpuSlicer::generateImagesComplete, this, [&](uint count) {
+        // Every layer file exists when completion is reported.
+        allStored = count > 0;
+        QSharedPointer<SlicedFile> names = PluginHost::createFile<SlicedFileInterface>(suffix);
+        names->Open(m_work->path() + "/probe." + suffix, QIODevice::WriteOnly);
+        for (uint i = 0; i < count; ++i) {
+            const QString name = names->GetLayerFileName(int(i)).replace("probe", "part");
+            allStored = allStored && QFile::exists(work() + name);
+        }
+        names->Close();
+        QFile::remove(m_work->path() + "/probe." + suffix);
+    });
+    QVERIFY(slicer.GenerateLayerImages(target));
+    QVERIFY(done.wait(300000));
+    QCOMPARE(done.at(0).at(0).toUInt(), uint(layers));
+    QVERIFY2(allStored, "completion came before every layer file was stored");
+    QCOMPARE(progress.count(), layers);
+    for (int i = 0; i < layers; ++i) {
+        QCOMPARE(progress.at(i).at(0).toLongLong(), qint64(i));
+        QCOMPARE(progress.at(i).at(1).toLongLong(), qint64(layers));
+    }
+
+    QSignalSpy written(&slicer, &GpuSlicer::writeComplete);
+    QVERIFY(slicer.ZipFiles(work()));
+    QVERIFY(written.count() >= 1);
+    const QStringList leftovers = QDir(work()).entryList({"*Img"}, QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(", ")));
+    uint seconds = 0;
+    float volume = 0;
+    QVERIFY(slicer.GetPrintInfo(work() + "print.info", seconds, volume));
+    QVERIFY(seconds > 0);
+
+    // Read back: the layer count, the resolution, and white inside the cube's footprint.
+    QSharedPointer<SlicedFile> reader = PluginHost::createFile<SlicedFileInterface>(suffix);
+    QVERIFY(reader->Open(target, QIODevice::ReadOnly));
+    QTemporaryDir out;
+    QVERIFY(reader->ReadHeaders(out.path() + "/"));
+    QCOMPARE(reader->GetLayerCount(), layers);
+    for (int layer : {0, layers / 2, layers - 2, layers - 1}) {
+        QImage image;
+        QVERIFY(reader->GetLayerImage(&image, layer));
+        QCOMPARE(image.size(), QSize(1440, 2560));
+        const bool inside = layer < layers - 1;
+        QVERIFY2((qGray(image.pixel(720, 1280)) > 127) == inside,
+                 qPrintable(QString("layer %1 centre %2").arg(layer).arg(qGray(image.pixel(720, 1280)))));
+        QCOMPARE(qGray(image.pixel(10, 10)), 0);
+    }
+}
+
+void TestGpuSlicer::unknownSuffix()
+{
+    addModel(m_scene.get(), 2);
+    GpuSlicer slicer(m_scene.get(), work());
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    dismissMessageBoxes();
+    QVERIFY(!slicer.GenerateLayerImages(work() + "part.xyz"));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
+}
+
+void TestGpuSlicer::targetCannotBeOpened()
+{
+    addModel(m_scene.get(), 2);
+    GpuSlicer slicer(m_scene.get(), work());
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    QVERIFY(!slicer.GenerateLayerImages(work() + "missing/folder/part.olk"));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
+}
+
+void TestGpuSlicer::noLayers()
+{
+    AutoConfigSlicePara para;
+    para.para.layerHeight = 0.0f;
+    m_scene->SetAutoConfigPara(para);
+    GpuSlicer slicer(m_scene.get(), work());
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    QVERIFY(!slicer.GenerateLayerImages(work() + "empty.olk"));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
+}
+
+void TestGpuSlicer::layerFilesCannotBeWritten()
+{
+    addModel(m_scene.get(), 1);
+    GpuSlicer slicer(m_scene.get(), work() + "no/such/folder/");
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    QVERIFY(slicer.GenerateLayerImages(work() + "part.olk"));
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
+    QVERIFY(!slicer.ZipFiles(work() + "no/such/folder/"));
+}
+
+void TestGpuSlicer::cancelInTheMiddle()
+{
+    addModel(m_scene.get(), 20);
+    auto *slicer = new GpuSlicer(m_scene.get(), work());
+    QSignalSpy done(slicer, &GpuSlicer::generateImagesComplete);
+    QSignalSpy progress(slicer, &GpuSlicer::setProgress);
+    QVERIFY(slicer->GenerateLayerImages(work() + "part.olk"));
+    QTRY_VERIFY(progress.count() > 40);
+    // The view's cancel button schedules the deletion; writers finish their layer and stop.
+    QPointer<GpuSlicer> watch(slicer);
+    slicer->deleteLater();
+    QTRY_VERIFY(watch.isNull());
+    QCOMPARE(done.count(), 0);
+    QVERIFY(m_gl->makeCurrent());
+}
+
+void TestGpuSlicer::secondJobReplacesWriters()
+{
+    addModel(m_scene.get(), 2);
+    GpuSlicer slicer(m_scene.get(), work());
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    QVERIFY(slicer.GenerateLayerImages(work() + "first.olk"));
+    QVERIFY(slicer.GenerateLayerImages(work() + "second.olk"));
+    QVERIFY(done.wait(60000));
+    QTest::qWait(200);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toUInt(), uint(m_scene->GetLayersCount()));
+    QCOMPARE(slicer.GetFilePath(), work() + "second.olk");
+    QVERIFY(slicer.ZipFiles(work()));
+    QVERIFY(QFile::exists(work() + "second.olk"));
+}
+
+void TestGpuSlicer::printInfoWithoutGroup()
+{
+    GpuSlicer slicer(m_scene.get(), work());
+    QFile info(work() + "print.info");
+    QVERIFY(info.open(QIODevice::WriteOnly));
+    info.write("[other]\nprint_time=55\n");
+    info.close();
+    uint seconds = 7;
+    float volume = 7;
+    QVERIFY(slicer.GetPrintInfo(work() + "print.info", seconds, volume));
+    QCOMPARE(seconds, 0u);
+    QCOMPARE(volume, 0.0f);
+}
+
+QTEST_MAIN(TestGpuSlicer)
+#include "tst_gpuslicer.moc"
