@@ -16,8 +16,7 @@ const KEL::Mesh3D &sphereMesh()
 {
     static KEL::Mesh3D mesh;
     if (mesh.isEmpty()) {
-        const Fixture::Arrays a = Fixture::sphere({0, 0, 25}, 25, 500, 500);
-        mesh.init(a.xyz.constData(), a.xyz.size(), a.indices.constData(), a.indices.size(), false);
+        Fixture::sphere({0, 0, 25}, 25, 500, 500).load(mesh);
         mesh.getBound();
     }
     return mesh;

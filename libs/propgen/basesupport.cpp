@@ -13,6 +13,12 @@ namespace MV_AutoSupport {
 
 namespace {
 
+// No resin printer holds a model a metre across or a metre above the plate. The face grid
+// grows with the model's surface (a cell per 1.2 mm) and the bracing with the height of the
+// supports: a model many metres large or high, such as one in the wrong units, would exhaust
+// memory and time instead of getting supports.
+constexpr float kMaxModelExtent = 1000.0f;
+
 // The engine trusts its mesh everywhere after this point, so inconsistent arrays stop here.
 bool modelArraysUsable(const std::vector<float> &xyz, const std::vector<int> &tri)
 {
@@ -29,6 +35,19 @@ bool modelArraysUsable(const std::vector<float> &xyz, const std::vector<int> &tr
             qCWarning(lcPropgen) << "model rejected: a coordinate is not a finite number";
             return false;
         }
+    for (size_t axis = 0; axis < 3 && xyz.size() >= 3; ++axis) {
+        // Heights count from the plate, where the supports stand.
+        float lo = axis == 2 ? 0.0f : xyz[axis], hi = lo;
+        for (size_t i = axis; i < xyz.size(); i += 3) {
+            lo = std::min(lo, xyz[i]);
+            hi = std::max(hi, xyz[i]);
+        }
+        if (double(hi) - double(lo) > double(kMaxModelExtent)) {
+            qCWarning(lcPropgen) << "model rejected: it spans" << double(hi) - double(lo) << "mm, more than"
+                                 << kMaxModelExtent;
+            return false;
+        }
+    }
     const long long vertexCount = static_cast<long long>(xyz.size() / 3);
     for (size_t i = 0; i + 2 < tri.size(); i += 3)
         for (size_t k = 0; k < 3; ++k)

@@ -43,8 +43,9 @@ public:
 
     void RegisterCallbacks(CallBackFunc *callback);
     // x, y, z per vertex and three vertex indices per triangle, world millimetres. Inconsistent
-    // input (no face, an index out of range, a non-finite coordinate) leaves the engine without
-    // a model, so every later operation returns empty results.
+    // input (no face, an index out of range, a non-finite coordinate, a model more than a metre
+    // across or above the plate) leaves the engine without a model, so every later operation
+    // returns empty results.
     void setModelInfo(std::vector<float> &xyz, std::vector<int> &tri, bool order);
     // May lower the caller's topLength to 4.5.
     void setSupportShapeParas(SupportShape &shape);

@@ -107,18 +107,14 @@ void TreeGenerator::BuildBranchingSupports(TreeResult &result, TriMesh &mesh, st
         std::vector<Vec3f> foot;
         if (mesh.SegmentIsClear(r, h, step, radius, o)) {
             if (h[2] != 0.0f) {
-                const float span = dist(r, h);
-                Vec3f b = span > 0.0f ? h + (r - h) * (top / span) : r;
-                if (r[2] < b[2]) b = r;
-                if (result.fill) foot = {b, h};
+                if (result.fill) foot = {baseTopAbove(h, r, top), h};
             } else {
-                foot = {Vec3f(r[0], r[1], result.bottThickness), h};
+                // A merge can sit lower than the base is thick; the base then ends at the root
+                // instead of rising above the trunk it carries.
+                foot = {Vec3f(r[0], r[1], std::min(result.bottThickness, r[2])), h};
             }
         } else if (o[2] >= 0.0f && (result.fill || o[2] <= 0.0f)) {
-            const float span = dist(r, o);
-            Vec3f b = span > 0.0f ? o + (r - o) * (top / span) : r;
-            if (b[2] > r[2]) b = r;
-            foot = {b, o};
+            foot = {baseTopAbove(o, r, top), o};
         }
         if (foot.empty()) {
             TreeNode::destroyTreeNode(root);

@@ -79,9 +79,14 @@ std::unique_ptr<TriMesh> createRaftBaseMesh(const GlobalFaceGrid &grid, const Ve
         corners.emplace(p, index);
         return index;
     };
+    // Every corner coordinate comes from its own grid line, so neighbouring squares compute the
+    // very same float for a shared corner; x0 + s can differ from the next square's x0 in the
+    // last bit, and where that straddles a thousandth the point keys differ and the mesh
+    // falls apart along that line.
+    const auto line = [s](int index, float origin) { return float(index) * s + origin; };
     for (const auto &col : columns) {
-        const float x0 = float(col.first) * s + boxMin[0], x1 = x0 + s;
-        const float y0 = float(col.second) * s + boxMin[1], y1 = y0 + s;
+        const float x0 = line(col.first, boxMin[0]), x1 = line(col.first + 1, boxMin[0]);
+        const float y0 = line(col.second, boxMin[1]), y1 = line(col.second + 1, boxMin[1]);
         const int c0 = vertexOf(Vec3f(x0, y0, 0.0f)), c1 = vertexOf(Vec3f(x1, y0, 0.0f)),
                   c2 = vertexOf(Vec3f(x1, y1, 0.0f)), c3 = vertexOf(Vec3f(x0, y1, 0.0f));
         mesh->faces.emplace_back(c0, c1, c2);

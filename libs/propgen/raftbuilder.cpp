@@ -109,6 +109,8 @@ std::vector<Vec3f> RaftBuilder::SimplifyOutline(const std::vector<int> &loop)
     std::rotate(kept.begin(), kept.begin() + long(first), kept.end());
     const std::vector<Vec3f> &r = kept;
     const size_t m = r.size();
+    ClipperLib::Path polygon;
+    for (const Vec3f &p : r) polygon.push_back(toIntPoint(Vec2f(p[0], p[1])));
 
     std::vector<Vec3f> bridged;
     size_t d = 0;
@@ -121,6 +123,10 @@ std::vector<Vec3f> RaftBuilder::SimplifyOutline(const std::vector<int> &loop)
             const Vec3f u = unitOf(r[c] - r[d]);
             const float g = std::sqrt(std::max(0.0f, 25.0f - dist2(mid, r[d])));
             const Vec3f q(mid[0] + u[1] * g, mid[1] - u[0] * g, mid[2] + u[2] * g);
+            // The disc must roll outside the footprint. A chord whose disc lands inside spans a
+            // part of the footprint itself (the far side of a narrow footprint, a thin
+            // peninsula), not the mouth of a notch, and skipping it would cut that part away.
+            if (ClipperLib::PointInPolygon(toIntPoint(Vec2f(q[0], q[1])), polygon) != 0) continue;
             bool empty = true;
             for (size_t k = d + 1; k < m && empty; ++k)
                 if (k != c && dist(r[k], q) <= 5.0f) empty = false;

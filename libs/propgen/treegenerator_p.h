@@ -39,6 +39,15 @@ struct SupportGrid {
     const std::vector<bool> &blocked;
 };
 
+// The top of a trunk's base standing at `ground`: one top length up the trunk towards `root`,
+// never above the root.
+inline Vec3f baseTopAbove(const Vec3f &ground, const Vec3f &root, float topLength)
+{
+    const float span = dist(root, ground);
+    const Vec3f b = span > 0.0f ? ground + (root - ground) * (topLength / span) : root;
+    return b[2] > root[2] ? root : b;
+}
+
 // Trees made by PlaceTrunks, by creation order, before a builder completes them.
 using TrunkMap = std::map<int, TreeInfo::TreeElement>;
 

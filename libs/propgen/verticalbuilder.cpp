@@ -54,6 +54,14 @@ struct VerticalRun {
         return b + (r - b) * ((z - b[2]) / (r[2] - b[2]));
     }
     bool strictlyInside(int key, float z) { return baseTop(key)[2] < z && z < root(key)[2]; }
+    // A base on the plate is the bottom thickness tall; a root lower than that keeps the base
+    // top at the root instead of above the trunk it carries.
+    Vec3f plateBaseTop(const Vec3f &r, const Vec3f &l) const
+    {
+        Vec3f b = baseTopAbove(l, r, result.topLength);
+        b[2] = std::min(result.bottThickness, r[2]);
+        return b;
+    }
     void addBar(const Vec3f &a, const Vec3f &b, int k, int m)
     {
         result.info.AddCrossBar(a, b);
@@ -147,11 +155,8 @@ void VerticalRun::placeBases()
         const Vec3f r = e.root->position;
         Vec3f l;
         if (!drop(r, l)) continue;
-        const float span = dist(r, l);
-        Vec3f b = span > 0.0f ? l + (r - l) * (result.topLength / span) : r;
-        if (r[2] < b[2]) b = r;
+        const Vec3f b = l[2] == 0.0f ? plateBaseTop(r, l) : baseTopAbove(l, r, result.topLength);
         if (l[2] == 0.0f) {
-            b[2] = result.bottThickness;
             plateContacts.push_back({l, {ClipperLib::cInt(l[0] * 1000.0f), ClipperLib::cInt(l[1] * 1000.0f)}, entry.first});
         }
         e.trunkTop = r;
@@ -415,11 +420,7 @@ void VerticalRun::branchDenseTrunks()
             points[0][2] = lowest;
             points[1][2] = lowest;
         } else if (l[2] == 0.0f) {
-            const float span = dist(r, l);
-            Vec3f b = span > 0.0f ? l + (r - l) * (top / span) : r;
-            if (b[2] > r[2]) b = r;
-            b[2] = result.bottThickness;
-            points = {b, l};
+            points = {plateBaseTop(r, l), l};
         }
     }
 }

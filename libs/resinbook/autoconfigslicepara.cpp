@@ -2,7 +2,9 @@
 
 #include "lcdmachine.h"
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -42,7 +44,11 @@ void AutoConfigSlicePara::AdjustRange(const LcdMachine& machine)
     range.spareMin = 0.4f;
     range.spareMax = 6.0f;
     range.spareSteps = 1000;
-    range.screenPixels = int(float(machine.xRes) * float(machine.yRes));
+    // A custom machine file may hold any resolution: a product beyond int saturates instead of
+    // wrapping into a negative pixel count.
+    const double pixels = double(float(machine.xRes) * float(machine.yRes));
+    range.screenPixels = int(std::clamp(pixels, double(std::numeric_limits<int>::min()),
+                                        double(std::numeric_limits<int>::max())));
     range.screenPixelsMin = 0;
 }
 

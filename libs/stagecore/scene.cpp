@@ -6,6 +6,7 @@
 #include "gputransform.h"
 #include "instnode.h"
 #include "lcdmachinefile.h"
+#include "machinenode.h"
 #include "maininstfilter.h"
 #include "object3d.h"
 #include "os_wrapper_functions.h"
@@ -13,8 +14,11 @@
 
 #include <QLoggingCategory>
 #include <QFile>
+#include <QRegularExpression>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions_3_0>
 #include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
 
 #include <algorithm>
 #include <cmath>
@@ -58,8 +62,13 @@ Scene::~Scene()
 {
     delete mCamera;
     delete mRoot;
+    delete mMachineRoot;
     for (auto &entry : mShaders)
         delete entry.second;
+    delete mLineVao;
+    delete mPlaneVao;
+    mLineBuffer.destroy();
+    mPlaneBuffer.destroy();
 }
 
 void Scene::registerTypes()
@@ -163,7 +172,8 @@ void Scene::ClearMeshNodes()
 
 void Scene::DeleteMainNode(BaseNode *node)
 {
-    mSelectedNodes.removeOne(node);
+    if (mSelectedNodes.removeOne(node) && mPickedInfo.node == node)
+        mPickedInfo.node = nullptr;
     if (mRoot)
         mRoot->DelChildNode(node);
 }
@@ -174,6 +184,7 @@ void Scene::DeleteSelectedNodes()
         const QString type = activeTypeMap.value(mMouseMode);
         mRoot->DeleteSelected(type);
         mRoot->DelChildNode(nullptr);
+        mPickedInfo.node = nullptr;
         // A mode without a mapping acts on every selected node, models included, so the list
         // drops whatever is no longer a model under the root.
         const std::vector<BaseNode *> &models = mRoot->GetChildren();
@@ -588,6 +599,7 @@ void Scene::initGL()
     initializeOpenGLFunctions();
     glClearColor(129.0f / 255.0f, 131.0f / 255.0f, 130.0f / 255.0f, 1.0f);
     initializeShaders();
+    initAuxiliaryGeometry();
     if (!mGpuTransfPtr)
         mGpuTransfPtr = new GpuTransform(this, nullptr);
 }
@@ -693,4 +705,232 @@ void Scene::drawPickingMeshNodes(ShaderSpace::RenderOptional &opt)
 {
     if (mRoot)
         mRoot->RenderPick(this, opt);
+}
+
+void Scene::createMachineMesh(BaseNode *parent)
+{
+    if (!mMachineDirty || !parent)
+        return;
+    parent->ClearChilds();
+    QString model = mMachine.type;
+    model.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString front = QStringLiteral(":/Platform/Icon/plat_front_") + model + QStringLiteral(".png");
+    struct Piece {
+        QSharedPointer<OlTriMesh> mesh;
+        QString texture;
+        bool placed;
+    };
+    const Piece pieces[] = {
+        {MachineNode::PlatInnerMeshData(mMachine), QStringLiteral(":/Platform/Icon/plat_grid.png"), false},
+        {MachineNode::PlatOuterMeshData(mMachine), QStringLiteral(":/Platform/Icon/plat_huan.png"), false},
+        {MachineNode::PlatFrontMeshData(mMachine), front, true},
+    };
+    for (const Piece &piece : pieces) {
+        auto *node = new MachineNode(mMachine, new Object3D(piece.mesh, nullptr));
+        node->CreateTexture(piece.texture);
+        if (piece.placed)
+            node->SetTransformation(MachineNode::PlatFrontTransform(mMachine), false);
+        parent->AddChildNode(node);
+    }
+    qCDebug(lcScene) << "Scene::createMachineMesh" << front;
+    mMachineDirty = false;
+}
+
+BaseNode *Scene::GetMachineRoot()
+{
+    return mMachineRoot;
+}
+
+void Scene::drawMachine(CameraInterface *camera)
+{
+    if (!mGLInited)
+        return;
+    CameraInterface *cam = camera ? camera : mCamera;
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+
+    ShaderSpace::RenderOptional opt;
+    opt.sceneUniforms = false;
+    opt.depthTest = true;
+    opt.primitive = GL_TRIANGLES;
+    opt.shaderName = "machine";
+    opt.context = mShareContext;
+
+    if (!mMachineRoot)
+        mMachineRoot = new MachineNode(mMachine, nullptr);
+    createMachineMesh(mMachineRoot);
+
+    QOpenGLShaderProgram *program = getShader("machine");
+    if (!program || !program->isLinked())
+        return;
+    const QSize screen = cam->getViewPort();
+    program->bind();
+    program->setUniformValue("qt_ViewMatrix", cam->getViewMatrix());
+    program->setUniformValue("qt_ProjectMatrix", cam->getProjMatrix());
+    program->setUniformValue("viewport", QVector2D(float(screen.width()), float(screen.height())));
+    program->setUniformValue("qt_CameraPos", cam->getViewMatrixInv().column(3).toVector3D());
+    const float width = float(mMachine.xRes) * mMachine.xyPixel * 0.001f;
+    const float depth = float(mMachine.yRes) * mMachine.xyPixel * 0.001f;
+    program->setUniformValue("qt_lightPos", QVector3D(width / 2.0f, depth / 2.0f, mMachine.zSize));
+    program->release();
+    mMachineRoot->Render(this, opt);
+}
+
+void Scene::initAuxiliaryGeometry()
+{
+    // Line: two vertices of position and colour; plane: four of position and uv.
+    struct Layout {
+        QOpenGLVertexArrayObject **vao;
+        QOpenGLBuffer *buffer;
+        QOpenGLBuffer::UsagePattern usage;
+        int secondSize;
+        int stride;
+    };
+    const Layout layouts[] = {{&mLineVao, &mLineBuffer, QOpenGLBuffer::DynamicDraw, 3, 24},
+                              {&mPlaneVao, &mPlaneBuffer, QOpenGLBuffer::StaticDraw, 2, 20}};
+    for (const Layout &layout : layouts) {
+        *layout.vao = new QOpenGLVertexArrayObject();
+        (*layout.vao)->create();
+        (*layout.vao)->bind();
+        layout.buffer->create();
+        layout.buffer->setUsagePattern(layout.usage);
+        layout.buffer->bind();
+        layout.buffer->allocate(layout.stride * 4);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, layout.stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, layout.secondSize, GL_FLOAT, GL_FALSE, layout.stride,
+                              reinterpret_cast<const void *>(quintptr(12)));
+        (*layout.vao)->release();
+        layout.buffer->release();
+    }
+}
+
+void Scene::drawLine(QVector3D p0, QVector3D c0, QVector3D p1, QVector3D c1, float width)
+{
+    QOpenGLShaderProgram *program = getShader("lines");
+    if (!mLineVao || !program || !program->isLinked())
+        return;
+    const float data[12] = {p0.x(), p0.y(), p0.z(), c0.x(), c0.y(), c0.z(),
+                            p1.x(), p1.y(), p1.z(), c1.x(), c1.y(), c1.z()};
+    mLineBuffer.bind();
+    mLineBuffer.write(0, data, int(sizeof(data)));
+    mLineBuffer.release();
+    glLineWidth(width);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+    program->bind();
+    program->setUniformValue("qt_ViewMatrix", mCamera->getViewMatrix());
+    program->setUniformValue("qt_ProjectMatrix", mCamera->getProjMatrix());
+    program->setUniformValue("qt_ModelMatrix", QMatrix4x4());
+    mLineVao->bind();
+    glDrawArrays(GL_LINES, 0, 2);
+    mLineVao->release();
+    program->release();
+    glLineWidth(1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+}
+
+void Scene::drawRotateFace()
+{
+    if (mMouseMode != QLatin1String("Rotate") || !mPickedInfo.node)
+        return;
+    const QVector3D red(1, 0, 0);
+    drawLine(mPickedInfo.hitPoint, red, mPickedInfo.hitPoint + 6.0f * mPickedInfo.face.normal, red, 4.0f);
+}
+
+void Scene::drawSupportPoint()
+{
+    const bool supportTool = mMouseMode == QLatin1String("SupportAdd") || mMouseMode == QLatin1String("SupportEdit");
+    if (!supportTool || !mPickedInfo.node)
+        return;
+    const float down = QVector3D::dotProduct(QVector3D(0, 0, -1), mPickedInfo.face.normal);
+    const QVector3D colour = down < -0.001f ? QVector3D(1, 0, 0) : QVector3D(0, down, 0);
+    drawLine(mPickedInfo.hitPoint, colour, mPickedInfo.hitPoint + 3.0f * mPickedInfo.face.normal, colour, 4.0f);
+}
+
+void Scene::drawSupportOutLine()
+{
+    const bool supportTool = mMouseMode == QLatin1String("SupportAdd") || mMouseMode == QLatin1String("SupportEdit");
+    QOpenGLShaderProgram *program = getShader("mesh_outline");
+    if (!supportTool || !mPickedInfo.node || !mRoot || !program || !program->isLinked())
+        return;
+    QOpenGLFunctions_3_0 *gl = mShareContext->versionFunctions<QOpenGLFunctions_3_0>();
+    const bool fixedFunction = gl && gl->initializeOpenGLFunctions();
+    if (fixedFunction)
+        gl->glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glLineWidth(5.0f);
+    program->bind();
+    program->setUniformValue("qt_ViewProjectionMatrix", mCamera->getViewProjMatrix());
+    program->setUniformValue("layermm", mPickedInfo.hitPoint.z());
+    program->release();
+    ShaderSpace::RenderOptional opt;
+    opt.sceneUniforms = false;
+    opt.depthTest = true;
+    opt.primitive = GL_TRIANGLES;
+    opt.shaderName = "mesh_outline";
+    opt.context = mShareContext;
+    mRoot->Render(this, opt);
+    if (fixedFunction)
+        gl->glEnable(GL_LIGHTING);
+    glLineWidth(1.0f);
+}
+
+void Scene::drawSplitPlane()
+{
+    if (mMouseMode != QLatin1String("SplitMesh"))
+        mSplitPlane.valid = false;
+    QOpenGLShaderProgram *program = getShader("plane");
+    if (!mSplitPlane.valid || !mPlaneVao || !program || !program->isLinked())
+        return;
+    // 300 x 300 mm in z = 0, the texture repeating every 20 mm.
+    const float half = 150.0f;
+    const float uv = 15.0f;
+    const float data[20] = {-half, -half, 0, -uv, -uv, half, -half, 0, uv, -uv,
+                            -half, half,  0, -uv, uv,  half, half,  0, uv, uv};
+    mPlaneBuffer.bind();
+    mPlaneBuffer.write(0, data, int(sizeof(data)));
+    mPlaneBuffer.release();
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    QMatrix4x4 model;
+    model.translate(mSplitPlane.point);
+    model.rotate(QQuaternion::rotationTo(QVector3D(0, 0, 1), mSplitPlane.normal));
+    program->bind();
+    program->setUniformValue("qt_ViewProjectionMatrix", mCamera->getViewProjMatrix());
+    program->setUniformValue("qt_ModelMatrix", model);
+    mPlaneVao->bind();
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    mPlaneVao->release();
+    program->release();
+}
+
+void Scene::SetPickingMeshInfo(const PickedMeshInfo &info)
+{
+    mPickedInfo = info;
+}
+
+PickedMeshInfo *Scene::GetPickingMeshInfo()
+{
+    return &mPickedInfo;
+}
+
+void Scene::ChangeSplitPlane(const SplitMeshPlane &plane)
+{
+    mSplitPlane = plane;
+    emit updateSplitPlane(plane.point, plane.normal);
+}
+
+void Scene::SplitPlaneChanged(const QVector3D &point, const QVector3D &normal)
+{
+    mSplitPlane.point = point;
+    mSplitPlane.normal = normal;
 }

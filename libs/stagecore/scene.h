@@ -10,8 +10,10 @@
 #include "lcdmachine.h"
 #include "layerheightset.h"
 #include "oltrimesh.h"
+#include "pickedmeshinfo.h"
 
 #include <QImage>
+#include <QOpenGLBuffer>
 #include <QList>
 #include <QMap>
 #include <QMetaObject>
@@ -30,8 +32,10 @@ class BaseNode;
 class CameraInterface;
 class GpuTransform;
 class InstNode;
+class MachineNode;
 class QOpenGLContext;
 class QOpenGLShaderProgram;
+class QOpenGLVertexArrayObject;
 
 namespace ShaderSpace {
 struct RenderOptional;
@@ -124,9 +128,34 @@ public:
     void setClipBox(QOpenGLShaderProgram *program);
     void drawMeshNodes(ShaderSpace::RenderOptional &opt);
     void drawPickingMeshNodes(ShaderSpace::RenderOptional &opt);
+    // The build plate, rebuilt after a machine change; camera null means the scene's.
+    void drawMachine(CameraInterface *camera);
+    // Replaces the plate meshes under parent when the machine changed.
+    void createMachineMesh(BaseNode *parent);
+    BaseNode *GetMachineRoot();
+    // A line of the given width from p0 to p1 in the scene camera, coloured per end.
+    void drawLine(QVector3D p0, QVector3D c0, QVector3D p1, QVector3D c1, float width);
+    // The picked face's normal in the rotate tool.
+    void drawRotateFace();
+    // The support direction at the picked point in the support tools: red on faces that look
+    // up, green by how much a face looks down.
+    void drawSupportPoint();
+    // Every model's outline at the height of the picked point, in the support tools.
+    void drawSupportOutLine();
+    // The cut plane while the cut tool is active; leaving the tool forgets the plane.
+    void drawSplitPlane();
+
+    void SetPickingMeshInfo(const PickedMeshInfo &info);
+    PickedMeshInfo *GetPickingMeshInfo();
+    // Stores the plane and announces it with updateSplitPlane.
+    void ChangeSplitPlane(const SplitMeshPlane &plane);
+    void SplitPlaneChanged(const QVector3D &point, const QVector3D &normal);
 
     float mClipLower = 0.0f;
     float mClipUpper = 0.0f;
+    PickedMeshInfo mPickedInfo;
+    SplitMeshLine mSplitLine;
+    SplitMeshPlane mSplitPlane;
     bool mCtrlHeld = false;
     bool mGizmoPressed = false;
     int mHeldKey = 0;
@@ -177,18 +206,24 @@ private:
     void rebuildLayers();
     void initGL();
     void initializeShaders();
+    void initAuxiliaryGeometry();
 
     QList<BaseNode *> mSelectedNodes;
     QString mMouseMode;
     bool mGLInited = false;
     QOpenGLContext *mShareContext = nullptr;
     InstNode *mRoot = nullptr;
+    MachineNode *mMachineRoot = nullptr;
     bool mMachineDirty = true;
     QVector3D mMinBound;
     QVector3D mMaxBound;
     AutoConfigSlicePara mAutoConfigPara;
     CameraInterface *mCamera = nullptr;
     std::map<std::string, QOpenGLShaderProgram *> mShaders;
+    QOpenGLBuffer mLineBuffer{QOpenGLBuffer::VertexBuffer};
+    QOpenGLVertexArrayObject *mLineVao = nullptr;
+    QOpenGLBuffer mPlaneBuffer{QOpenGLBuffer::VertexBuffer};
+    QOpenGLVertexArrayObject *mPlaneVao = nullptr;
     QImage mPreviewImage;
     LcdMachine mMachine;
     AutoSupportParameter mAutoSupportPara;

@@ -1,6 +1,10 @@
 #include "fakeprinter.h"
 
+#include "printlink.h"
+
 #include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QtTest>
 
 FakePrinter::FakePrinter(const QHostAddress &address)
 {
@@ -46,4 +50,24 @@ void FakePrinter::readPending()
         for (const QByteArray &reply : replies)
             send(reply);
     }
+}
+
+void bringUp(FakePrinter &printer, PrintLink &link)
+{
+    QVERIFY(printer.isBound());
+    printer.script("shake", {"$Velmoria,shake,1,Orlin-7"});
+    link.netConnect(printer.address(), printer.port());
+    QTRY_COMPARE(link.getState(), PrintLink::Ready);
+    printer.received.clear();
+}
+
+QStringList errorsWithout(const QSignalSpy &spy, const QString &socketNoise)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy) {
+        const QString text = args.at(0).toString();
+        if (!text.startsWith(socketNoise))
+            out << text;
+    }
+    return out;
 }

@@ -11,6 +11,9 @@
 
 #include <functional>
 
+class PrintLink;
+class QSignalSpy;
+
 class FakePrinter : public QObject {
     Q_OBJECT
 public:
@@ -45,3 +48,11 @@ private:
     QHostAddress m_clientAddress;
     quint16 m_clientPort = 0;
 };
+
+// Connects link to printer (which is scripted to answer the handshake) and waits for Ready;
+// what the printer received on the way is cleared. Fails the calling test otherwise, so the
+// caller checks QTest::currentTestFailed().
+void bringUp(FakePrinter &printer, PrintLink &link);
+
+// The messages of a response_error spy without the socket's own state reports.
+QStringList errorsWithout(const QSignalSpy &spy, const QString &socketNoise = QStringLiteral("stateChanged："));

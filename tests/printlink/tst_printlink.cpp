@@ -27,17 +27,6 @@ QByteArray statusReport(const QString &state, int count = 11, const QString &pro
     return QStringLiteral("$Velmoria,updata,%1,%2").arg(count).arg(values.join(',')).toLocal8Bit();
 }
 
-QStringList errorsWithout(const QSignalSpy &spy, const QString &socketNoise = QStringLiteral("stateChanged："))
-{
-    QStringList out;
-    for (const QList<QVariant> &args : spy) {
-        const QString text = args.at(0).toString();
-        if (!text.startsWith(socketNoise))
-            out << text;
-    }
-    return out;
-}
-
 } // namespace
 
 class TestPrintLink : public QObject {
@@ -91,7 +80,6 @@ private slots:
     void mappedAddressAccepted();
 
 private:
-    void bringUp(Rig &rig);
     void bringToBuilding(Rig &rig);
     void bringToPaused(Rig &rig);
     void deliver(Rig &rig, const QByteArray &datagram);
@@ -215,18 +203,9 @@ void TestPrintLink::codeNames()
 
 // ---- connecting, commands and gating ----
 
-void TestPrintLink::bringUp(Rig &rig)
-{
-    QVERIFY(rig.printer.isBound());
-    rig.printer.script("shake", {"$Velmoria,shake,1,Orlin-7"});
-    rig.link.netConnect(rig.printer.address(), rig.printer.port());
-    QTRY_COMPARE(rig.link.getState(), PrintLink::Ready);
-    rig.printer.received.clear();
-}
-
 void TestPrintLink::bringToBuilding(Rig &rig)
 {
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.printer.script("goprint", {"$Velmoria,goprint,1,printed"});
@@ -429,7 +408,7 @@ void TestPrintLink::commandText()
 
     Rig rig;
     if (stage == Stage::Ready)
-        bringUp(rig);
+        bringUp(rig.printer, rig.link);
     else if (stage == Stage::Building)
         bringToBuilding(rig);
     else
@@ -481,7 +460,7 @@ void TestPrintLink::refusals()
 
     Rig rig;
     if (stage == "ready" || stage == "busy")
-        bringUp(rig);
+        bringUp(rig.printer, rig.link);
     else if (stage == "building")
         bringToBuilding(rig);
     else if (stage == "paused")
@@ -510,7 +489,7 @@ void TestPrintLink::refusals()
 void TestPrintLink::refusedConnectKeepsPrinter()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     FakePrinter other;
@@ -535,7 +514,7 @@ void TestPrintLink::commaInArgumentRefused()
 {
     QFETCH(QString, operation);
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy errors(&rig.link, &PrintLink::response_error);
@@ -563,7 +542,7 @@ void TestPrintLink::commaInArgumentRefused()
 void TestPrintLink::secondCommandWaits()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy waiting(&rig.link, &PrintLink::waitForPreCmd);
@@ -612,7 +591,7 @@ void TestPrintLink::fileListing()
     QFETCH(bool, stillWaiting);
 
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy response(&rig.link, &PrintLink::response_getFile);
@@ -648,7 +627,7 @@ void TestPrintLink::fileListing()
 void TestPrintLink::deleteFiles()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.printer.script("delfiles", {"$Velmoria,delfiles,2,/a.olk,/b.olk"});
@@ -669,7 +648,7 @@ void TestPrintLink::deleteFiles()
 void TestPrintLink::printControl()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy goPrint(&rig.link, &PrintLink::response_goPrint);
@@ -710,7 +689,7 @@ void TestPrintLink::printControl()
 void TestPrintLink::printControlFailures()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy goPrint(&rig.link, &PrintLink::response_goPrint);
@@ -793,7 +772,7 @@ void TestPrintLink::statusReports()
 
     Rig rig;
     if (stage == "ready")
-        bringUp(rig);
+        bringUp(rig.printer, rig.link);
     else
         bringToBuilding(rig);
     if (QTest::currentTestFailed())
@@ -905,7 +884,7 @@ void TestPrintLink::renamePrinter()
     QFETCH(QString, name);
     QFETCH(int, state);
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.printer.script("setname", {reply});
@@ -934,7 +913,7 @@ void TestPrintLink::zMoves()
     QFETCH(int, replies);
     QFETCH(bool, succeed);
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.printer.script("setZ", {reply});
@@ -950,7 +929,7 @@ void TestPrintLink::zMoves()
 void TestPrintLink::disconnect()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy disconnected(&rig.link, &PrintLink::netDisconnected);
@@ -987,7 +966,7 @@ void TestPrintLink::wordsInAnyCase()
 void TestPrintLink::heartEndsWait()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.d->timeoutDivisor = 20;
@@ -1011,7 +990,7 @@ void TestPrintLink::heartEndsWait()
 void TestPrintLink::tagAloneKeepsWaiting()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.d->timeoutDivisor = 20;
@@ -1045,7 +1024,7 @@ void TestPrintLink::retriesThenTimeout()
     QFETCH(int, ms);
 
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     // One minute becomes 60 ms, one second 1 ms.
@@ -1100,7 +1079,7 @@ void TestPrintLink::strangersIgnored()
         QSKIP(qPrintable("cannot bind " + strangerAddress));
 
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy state(&rig.link, &PrintLink::stateChanged);

@@ -30,17 +30,6 @@ QByteArray randomBytes(int size, unsigned seed)
     return bytes;
 }
 
-QStringList errorsWithout(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const QList<QVariant> &args : spy) {
-        const QString text = args.at(0).toString();
-        if (!text.startsWith(QStringLiteral("stateChanged：")))
-            out << text;
-    }
-    return out;
-}
-
 } // namespace
 
 class TestPrintLinkUpload : public QObject {
@@ -71,7 +60,6 @@ private slots:
     void destroyMidUploadSendsNoStop();
 
 private:
-    void bringUp(Rig &rig);
     QString writeFile(const QString &name, const QByteArray &bytes);
 
     QTemporaryDir m_dir;
@@ -88,15 +76,6 @@ void TestPrintLinkUpload::init()
     settings.remove("OrlinNetFileDownloader");
 }
 
-void TestPrintLinkUpload::bringUp(Rig &rig)
-{
-    QVERIFY(rig.printer.isBound());
-    rig.printer.script("shake", {"$Velmoria,shake,1,Orlin-7"});
-    rig.link->netConnect(rig.printer.address(), rig.printer.port());
-    QTRY_COMPARE(rig.link->getState(), PrintLink::Ready);
-    rig.printer.received.clear();
-}
-
 QString TestPrintLinkUpload::writeFile(const QString &name, const QByteArray &bytes)
 {
     const QString path = m_dir.filePath(name);
@@ -109,7 +88,7 @@ QString TestPrintLinkUpload::writeFile(const QString &name, const QByteArray &by
 void TestPrintLinkUpload::packetBytes()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QString local = writeFile("hello.olk", "hello");
@@ -160,7 +139,7 @@ void TestPrintLinkUpload::wholeUpload()
     QFETCH(QList<int>, lastGroup);
 
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.link->setInfoSize(packageSize, groupSize);
@@ -207,7 +186,7 @@ void TestPrintLinkUpload::wholeUpload()
 void TestPrintLinkUpload::missingPackagesResent()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QByteArray bytes = randomBytes(12 * 503, 7);
@@ -229,7 +208,7 @@ void TestPrintLinkUpload::resumeWithPrinterSizes()
     const QString local = writeFile("resume.olk", bytes);
     {
         Rig rig;
-        bringUp(rig);
+        bringUp(rig.printer, *rig.link);
         if (QTest::currentTestFailed())
             return;
         // The printer kept packages 0..11 of 1000 bytes from an earlier transfer, except 9.
@@ -262,7 +241,7 @@ void TestPrintLinkUpload::resumeWithPrinterSizes()
 void TestPrintLinkUpload::cancelMidGroup()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QString local = writeFile("cancel.olk", randomBytes(5000, 3));
@@ -330,7 +309,7 @@ void TestPrintLinkUpload::printerErrors()
     QFETCH(bool, ends);
 
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QString local = writeFile("errors.olk", randomBytes(3000, 5));
@@ -389,7 +368,7 @@ void TestPrintLinkUpload::hostileAcknowledgements()
     QFETCH(QString, command);
 
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QString local = writeFile("hostile.olk", randomBytes(20000, 9));
@@ -420,7 +399,7 @@ void TestPrintLinkUpload::hostileAcknowledgements()
 void TestPrintLinkUpload::countLongerThanDatagram()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QByteArray bytes = randomBytes(8 * 503, 13);
@@ -445,7 +424,7 @@ void TestPrintLinkUpload::countLongerThanDatagram()
 void TestPrintLinkUpload::unreadableFile()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QString local = m_dir.filePath("no such file.olk");
@@ -463,7 +442,7 @@ void TestPrintLinkUpload::unreadableFile()
 void TestPrintLinkUpload::fileOf2GiBRefused()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     // Sparse: takes no room on disk.
@@ -499,7 +478,7 @@ void TestPrintLinkUpload::gating()
              (QStringList{"当前状态没有就绪,不能发送文件.", "当前没有发送文件,不能停止发送文件."}));
 
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     QSignalSpy errors(rig.link.get(), &PrintLink::response_error);
@@ -541,7 +520,7 @@ void TestPrintLinkUpload::timeouts()
     QFETCH(int, unanswered);
     QFETCH(QString, preCmd);
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     rig.d->timeoutDivisor = 100;
@@ -574,7 +553,7 @@ void TestPrintLinkUpload::strangerAcknowledgementsIgnored()
     if (!stranger.isBound())
         QSKIP("cannot bind 127.0.0.2");
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QString local = writeFile("stranger.olk", randomBytes(2000, 4));
@@ -637,7 +616,7 @@ void TestPrintLinkUpload::storedSizes()
 void TestPrintLinkUpload::destroyMidUploadSendsNoStop()
 {
     Rig rig;
-    bringUp(rig);
+    bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QString local = writeFile("destroy.olk", randomBytes(9000, 6));

@@ -41,6 +41,19 @@ bool hasDarkPixel(const QImage &image, const QRect &area)
     return false;
 }
 
+// A queue on a client that is connected to a fake printer storing what it receives.
+struct QueueRig {
+    QueueRig()
+        : storage(printer)
+    {
+        bringUp(printer, link);
+    }
+    FakePrinter printer;
+    UploadPrinter storage;
+    PrintLink link;
+    FileListDownload queue{&link, nullptr};
+};
+
 } // namespace
 
 class TestPrintLinkWindow : public QObject {
@@ -64,7 +77,6 @@ private slots:
     void cancelFiles();
 
 private:
-    void bringUp(FakePrinter &printer, PrintLink &link);
     QString writeFile(const QString &name, int size);
 
     QTemporaryDir m_dir;
@@ -189,14 +201,6 @@ void TestPrintLinkWindow::repaintRequests()
 
 // ---- upload queue ----
 
-void TestPrintLinkWindow::bringUp(FakePrinter &printer, PrintLink &link)
-{
-    QVERIFY(printer.isBound());
-    printer.script("shake", {"$Velmoria,shake,1,Orlin-7"});
-    link.netConnect(printer.address(), printer.port());
-    QTRY_COMPARE(link.getState(), PrintLink::Ready);
-}
-
 QString TestPrintLinkWindow::writeFile(const QString &name, int size)
 {
     const QString path = m_dir.filePath(name);
@@ -212,74 +216,57 @@ QString TestPrintLinkWindow::writeFile(const QString &name, int size)
 
 void TestPrintLinkWindow::queueSendsInOrder()
 {
-    FakePrinter printer;
-    UploadPrinter storage(printer);
-    PrintLink link;
-    bringUp(printer, link);
+    QueueRig rig;
     if (QTest::currentTestFailed())
         return;
-    FileListDownload queue(&link, nullptr);
-    QSignalSpy finished(&queue, &FileListDownload::fileSendFinished);
-    QSignalSpy all(&queue, &FileListDownload::allFileSendFinished);
+    QSignalSpy finished(&rig.queue, &FileListDownload::fileSendFinished);
+    QSignalSpy all(&rig.queue, &FileListDownload::allFileSendFinished);
     QStringList targets;
-    connect(&storage, &UploadPrinter::packetReceived, this, [&](quint8 command) {
+    connect(&rig.storage, &UploadPrinter::packetReceived, this, [&](quint8 command) {
         if (command == 8)
-            targets << QString::fromLocal8Bit(storage.packets.last().payload.mid(16));
+            targets << QString::fromLocal8Bit(rig.storage.packets.last().payload.mid(16));
     });
-    queue.sendFiles({writeFile("a.olk", 3000), writeFile("b.olk", 0), writeFile("c.olk", 9000)}, "/jobs");
+    rig.queue.sendFiles({writeFile("a.olk", 3000), writeFile("b.olk", 0), writeFile("c.olk", 9000)}, "/jobs");
     QTRY_COMPARE(all.count(), 1);
     QCOMPARE(targets, (QStringList{"/jobs/a.olk", "/jobs/b.olk", "/jobs/c.olk"}));
     QCOMPARE(finished.count(), 3);
     QCOMPARE(finished.at(2).at(0).toString(), QString("/jobs/c.olk"));
-    QCOMPARE(link.getFileNames(), (QStringList{"a.olk", "b.olk", "c.olk"}));
+    QCOMPARE(rig.link.getFileNames(), (QStringList{"a.olk", "b.olk", "c.olk"}));
 }
 
 void TestPrintLinkWindow::emptyQueue()
 {
-    FakePrinter printer;
-    UploadPrinter storage(printer);
-    PrintLink link;
-    bringUp(printer, link);
+    QueueRig rig;
     if (QTest::currentTestFailed())
         return;
-    printer.received.clear();
-    FileListDownload queue(&link, nullptr);
-    QSignalSpy all(&queue, &FileListDownload::allFileSendFinished);
-    queue.sendFiles({}, "/");
+    QSignalSpy all(&rig.queue, &FileListDownload::allFileSendFinished);
+    rig.queue.sendFiles({}, "/");
     QCOMPARE(all.count(), 1);
     QTest::qWait(20);
-    QCOMPARE(printer.received.size(), 0);
+    QCOMPARE(rig.printer.received.size(), 0);
 }
 
 void TestPrintLinkWindow::rootFolderTargets()
 {
-    FakePrinter printer;
-    UploadPrinter storage(printer);
-    PrintLink link;
-    bringUp(printer, link);
+    QueueRig rig;
     if (QTest::currentTestFailed())
         return;
-    FileListDownload queue(&link, nullptr);
-    QSignalSpy finished(&queue, &FileListDownload::fileSendFinished);
-    queue.sendFiles({writeFile("root.olk", 100)}, "/");
+    QSignalSpy finished(&rig.queue, &FileListDownload::fileSendFinished);
+    rig.queue.sendFiles({writeFile("root.olk", 100)}, "/");
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toString(), QString("/root.olk"));
-    QCOMPARE(storage.targetPath, QString("/root.olk"));
+    QCOMPARE(rig.storage.targetPath, QString("/root.olk"));
 }
 
 void TestPrintLinkWindow::unreadableFileSkipped()
 {
-    FakePrinter printer;
-    UploadPrinter storage(printer);
-    PrintLink link;
-    bringUp(printer, link);
+    QueueRig rig;
     if (QTest::currentTestFailed())
         return;
-    FileListDownload queue(&link, nullptr);
-    QSignalSpy finished(&queue, &FileListDownload::fileSendFinished);
-    QSignalSpy canceled(&queue, &FileListDownload::fileSendCanceled);
-    QSignalSpy all(&queue, &FileListDownload::allFileSendFinished);
-    queue.sendFiles({m_dir.filePath("gone.olk"), writeFile("here.olk", 700)}, "/jobs");
+    QSignalSpy finished(&rig.queue, &FileListDownload::fileSendFinished);
+    QSignalSpy canceled(&rig.queue, &FileListDownload::fileSendCanceled);
+    QSignalSpy all(&rig.queue, &FileListDownload::allFileSendFinished);
+    rig.queue.sendFiles({m_dir.filePath("gone.olk"), writeFile("here.olk", 700)}, "/jobs");
     QTRY_COMPARE(all.count(), 1);
     QCOMPARE(canceled.count(), 1);
     QCOMPARE(canceled.at(0).at(0).toString(), QString("/jobs/gone.olk"));
@@ -289,42 +276,38 @@ void TestPrintLinkWindow::unreadableFileSkipped()
 
 void TestPrintLinkWindow::cancelFiles()
 {
-    FakePrinter printer;
-    UploadPrinter storage(printer);
-    PrintLink link;
-    bringUp(printer, link);
+    QueueRig rig;
     if (QTest::currentTestFailed())
         return;
     // The first file's group is never answered, so it is still in transfer when cancelled.
     bool holdFirstGroup = true;
-    storage.override = [&](const UploadPacket &packet) {
+    rig.storage.override = [&](const UploadPacket &packet) {
         if (packet.command == 9 && holdFirstGroup) {
             holdFirstGroup = false;
             return QByteArray("hold");
         }
         return QByteArray();
     };
-    FileListDownload queue(&link, nullptr);
-    QSignalSpy finished(&queue, &FileListDownload::fileSendFinished);
-    QSignalSpy canceled(&queue, &FileListDownload::fileSendCanceled);
-    QSignalSpy all(&queue, &FileListDownload::allFileSendFinished);
-    queue.sendFiles({writeFile("a.olk", 3000), writeFile("b.olk", 3000), writeFile("c.olk", 3000)}, "/jobs");
-    QTRY_COMPARE(storage.count(9), 1);
+    QSignalSpy finished(&rig.queue, &FileListDownload::fileSendFinished);
+    QSignalSpy canceled(&rig.queue, &FileListDownload::fileSendCanceled);
+    QSignalSpy all(&rig.queue, &FileListDownload::allFileSendFinished);
+    rig.queue.sendFiles({writeFile("a.olk", 3000), writeFile("b.olk", 3000), writeFile("c.olk", 3000)}, "/jobs");
+    QTRY_COMPARE(rig.storage.count(9), 1);
 
-    queue.cancelFiles({"a.olk", "c.olk", "other.olk"});
+    rig.queue.cancelFiles({"a.olk", "c.olk", "other.olk"});
     QCOMPARE(canceled.count(), 3);
     QCOMPARE(canceled.at(0).at(0).toString(), QString("a.olk"));
     QCOMPARE(canceled.at(1).at(0).toString(), QString("c.olk"));
     QCOMPARE(canceled.at(2).at(0).toString(), QString("other.olk"));
 
     QTRY_COMPARE(all.count(), 1);
-    QCOMPARE(storage.count(12), 1);
-    QVERIFY(!storage.stopKeep);
+    QCOMPARE(rig.storage.count(12), 1);
+    QVERIFY(!rig.storage.stopKeep);
     QCOMPARE(canceled.count(), 4);
     QCOMPARE(canceled.at(3).at(0).toString(), QString("/jobs/a.olk"));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toString(), QString("/jobs/b.olk"));
-    QCOMPARE(storage.count(8), 2);
+    QCOMPARE(rig.storage.count(8), 2);
 }
 
 QTEST_MAIN(TestPrintLinkWindow)

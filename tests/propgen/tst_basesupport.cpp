@@ -150,6 +150,11 @@ void EngineTest::badInput_data()
     QTest::newRow("NaN coordinate") << QVector<float>{0, 0, 1, 1, 0, std::nanf(""), 0, 1, 1} << QVector<int>{0, 1, 2};
     QTest::newRow("partial vertex") << QVector<float>{0, 0, 1, 1, 0, 1, 0, 1} << QVector<int>{0, 1, 2};
     QTest::newRow("empty coordinates") << QVector<float>{} << QVector<int>{0, 1, 2};
+    // Its face grid would need billions of cells.
+    QTest::newRow("a kilometre across") << QVector<float>{0, 0, 1, 1e6f, 0, 1, 0, 1e6f, 1} << QVector<int>{0, 1, 2};
+    // Its supports would need millions of cross bars.
+    QTest::newRow("a kilometre above the plate") << QVector<float>{0, 0, 1e6f, 1, 0, 1e6f, 0, 1, 1e6f - 1}
+                                                 << QVector<int>{0, 1, 2};
 }
 
 void EngineTest::badInput()

@@ -173,10 +173,15 @@ void EngineMeshTest::baseMesh_data()
     QTest::addColumn<QVector<QPoint>>("columns");
     QTest::addColumn<int>("vertices");
     QTest::addColumn<int>("faces");
-    QTest::newRow("no column") << QVector<QPoint>{} << 0 << 0;
-    QTest::newRow("one column") << QVector<QPoint>{{0, 0}} << 4 << 2;
-    QTest::newRow("two side by side") << QVector<QPoint>{{0, 0}, {1, 0}} << 6 << 4;
-    QTest::newRow("touching at a corner") << QVector<QPoint>{{0, 0}, {1, 1}} << 7 << 4;
+    QTest::addColumn<float>("originX");
+    QTest::newRow("no column") << QVector<QPoint>{} << 0 << 0 << 0.5f;
+    QTest::newRow("one column") << QVector<QPoint>{{0, 0}} << 4 << 2 << 0.5f;
+    QTest::newRow("two side by side") << QVector<QPoint>{{0, 0}, {1, 0}} << 6 << 4 << 0.5f;
+    QTest::newRow("touching at a corner") << QVector<QPoint>{{0, 0}, {1, 1}} << 7 << 4 << 0.5f;
+    // From x = -13 some grid lines land within a float step of a thousandth (-5.8, -1.0).
+    QVector<QPoint> row;
+    for (int x = 0; x < 22; ++x) row.append(QPoint(x, 0));
+    QTest::newRow("row from a negative origin shares every corner") << row << 46 << 44 << -13.0f;
 }
 
 void EngineMeshTest::baseMesh()
@@ -184,9 +189,10 @@ void EngineMeshTest::baseMesh()
     QFETCH(QVector<QPoint>, columns);
     QFETCH(int, vertices);
     QFETCH(int, faces);
+    QFETCH(float, originX);
     GlobalFaceGrid grid;
     for (const QPoint &c : columns) grid[GridKey3i(c.x(), c.y(), 3)].insert(0);
-    auto base = createRaftBaseMesh(grid, Vec3f(0.5f, 0.5f, 0), 1.2f);
+    auto base = createRaftBaseMesh(grid, Vec3f(originX, 0.5f, 0), 1.2f);
     QCOMPARE(int(base->vertices.size()), vertices);
     QCOMPARE(int(base->faces.size()), faces);
     for (const Vec3f &n : base->faceNormals) QVERIFY2(n[2] > 0, "a base mesh face points down");

@@ -105,6 +105,8 @@ private slots:
     void simplifyRowOfSquares();
     void notchBridging_data();
     void notchBridging();
+    void narrowPartsSurvive_data();
+    void narrowPartsSurvive();
     void outerLoopOnly();
     void footprintSamplesAndHull();
     void hullRaftCounts();
@@ -214,6 +216,37 @@ void RaftTest::notchBridging()
     for (const Vec3f &p : outline) deep = deep || (p[0] > x0 - 0.5f && p[0] < x1 + 0.5f && p[1] < 20.0f);
     QCOMPARE(deep, slotKept);
     QVERIFY(outline.size() >= 4);
+}
+
+void RaftTest::narrowPartsSurvive_data()
+{
+    QTest::addColumn<QVector<QPoint>>("cells");
+    QTest::addColumn<QPointF>("farCorner");
+    QVector<QPoint> strip, peninsula;
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 5; ++y) strip.append(QPoint(x, y));
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y)
+            if (y < 10 || (x >= 13 && x < 17)) peninsula.append(QPoint(x, y));
+    QTest::newRow("footprint 5 wide and 20 long") << strip << QPointF(20, 5);
+    QTest::newRow("peninsula 4 wide and 20 long") << peninsula << QPointF(17, 30);
+}
+
+void RaftTest::narrowPartsSurvive()
+{
+    QFETCH(QVector<QPoint>, cells);
+    QFETCH(QPointF, farCorner);
+    // Parts narrower than the bridging disc's chord are footprint, not notches: the outline
+    // must still reach their far end.
+    GlobalFaceGrid grid;
+    for (const QPoint &c : cells) grid[GridKey3i(c.x(), c.y(), 0)].insert(0);
+    RaftBuilder raft;
+    raft.setBaseMesh(createRaftBaseMesh(grid, Vec3f(0, 0, 0), 1.0f));
+    const std::vector<Vec3f> outline = raft.SimplifyOutline(raft.ExtractOutline());
+    QVERIFY2(outline.size() >= 4, qPrintable(QString("%1 points").arg(outline.size())));
+    bool reached = false;
+    for (const Vec3f &p : outline) reached = reached || dist(p, Vec3f(float(farCorner.x()), float(farCorner.y()), 0)) < 1e-4f;
+    QVERIFY(reached);
 }
 
 void RaftTest::outerLoopOnly()

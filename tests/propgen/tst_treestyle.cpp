@@ -61,12 +61,39 @@ private slots:
     void twoRootsMerge();
     void farRootsStayApart();
     void twoLevelsAtMost();
+    void lowRootKeepsBaseBelow_data();
+    void lowRootKeepsBaseBelow();
     void barsBetweenTallTrunks();
     void emptyListLeavesResult();
     void verticalBracing_data();
     void verticalBracing();
     void verticalSnapping();
 };
+
+void TreeStyleTest::lowRootKeepsBaseBelow_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QVector<QPointF>>("points"); // x and z, at y = 0
+    // Roots 3.4 apart at z 3.5 merge about 0.56 above the plate.
+    QTest::newRow("tree merge below the base height") << false << QVector<QPointF>{{0, 4.5}, {3.4, 4.5}};
+    QTest::newRow("vertical root below the base height") << true << QVector<QPointF>{{0, 1.5}};
+}
+
+void TreeStyleTest::lowRootKeepsBaseBelow()
+{
+    QFETCH(bool, vertical);
+    QFETCH(QVector<QPointF>, points);
+    Scene s;
+    for (const QPointF &p : points) s.add(float(p.x()), 0, float(p.y()));
+    const TreeInfo &info = vertical ? s.buildVertical() : s.build();
+    QCOMPARE(int(info.treeElements.size()), 1);
+    const TreeInfo::TreeElement &e = info.treeElements[0];
+    QVERIFY2(e.trunkTop[2] < s.result.bottThickness, "the fixture must put the root below the base height");
+    QCOMPARE(int(e.trunkPoints.size()), 2);
+    QVERIFY2(e.trunkPoints[0][2] <= e.trunkTop[2],
+             qPrintable(QString("base top %1 above the root %2").arg(e.trunkPoints[0][2]).arg(e.trunkTop[2])));
+    QCOMPARE(e.trunkPoints[1], Vec3f(e.trunkTop[0], e.trunkTop[1], 0));
+}
 
 void TreeStyleTest::twoRootsMerge()
 {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -50,6 +51,7 @@ private slots:
     void adjustPreferTable_data();
     void adjustPreferTable();
     void adjustRange();
+    void adjustRangeOfHugeScreen();
     void mergeImagePrefer_data();
     void mergeImagePrefer();
 };
@@ -304,6 +306,16 @@ void TestResinPara::adjustRange()
     QCOMPARE(c.range.zHeightMax, 7.f);
     QCOMPARE(c.range.zHeightMin, 0.4f);
     QCOMPARE(c.range.zLiftSpeedSteps, 1000);
+}
+
+void TestResinPara::adjustRangeOfHugeScreen()
+{
+    // Read from a hand-edited machine file: the pixel count saturates instead of going negative.
+    LcdMachine machine = LcdMachineTypes[7];
+    machine.setRes(100000, 100000);
+    AutoConfigSlicePara c;
+    c.AdjustRange(machine);
+    QCOMPARE(c.range.screenPixels, std::numeric_limits<int>::max());
 }
 
 void TestResinPara::mergeImagePrefer_data()

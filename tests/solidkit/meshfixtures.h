@@ -1,6 +1,8 @@
 #pragma once
 // Small closed meshes made in code, wound outward, for the geometry tests.
 
+#include "mesh3d.h"
+
 #include <QVector>
 #include <QVector2D>
 #include <QVector3D>
@@ -33,6 +35,10 @@ struct Arrays {
         triangle(a, c, d, outward);
     }
     int facets() const { return indices.size() / 3; }
+    void load(KEL::Mesh3D &mesh, bool simplify = false) const
+    {
+        mesh.init(xyz.constData(), xyz.size(), indices.constData(), indices.size(), simplify);
+    }
 };
 
 // 8 vertices, 12 facets.

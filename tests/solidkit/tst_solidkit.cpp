@@ -1,11 +1,11 @@
 #include "bbox3d.h"
+#include "logcapture.h"
 #include "mesh3d.h"
 #include "meshfixtures.h"
 #include "planeintersection.h"
 #include "polygon3d.h"
 #include "polygontree.h"
 
-#include <QLoggingCategory>
 #include <QtTest>
 
 #include <cmath>
@@ -14,44 +14,6 @@
 using namespace KEL;
 
 namespace {
-
-// Collects the library's debug lines so a test can check what was, and what was not, reported.
-class DebugCapture {
-public:
-    DebugCapture()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("orl.solidkit.debug=true"));
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-    const QStringList &lines() const { return m_lines; }
-    int count(const QString &prefix) const
-    {
-        return int(std::count_if(m_lines.cbegin(), m_lines.cend(), [&](const QString &l) { return l.startsWith(prefix); }));
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
-    {
-        if (s_lines)
-            s_lines->append(msg);
-    }
-    static QStringList *s_lines;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-QStringList *DebugCapture::s_lines = nullptr;
-
-void initMesh(Mesh3D &mesh, const Fixture::Arrays &a, bool simplify = false)
-{
-    mesh.init(a.xyz.constData(), a.xyz.size(), a.indices.constData(), a.indices.size(), simplify);
-}
 
 // Every link is symmetric and every record is a representative or the opposite of one.
 QString topologyFault(const Mesh3D &mesh)
@@ -320,9 +282,9 @@ void TestSolidkit::polygonReverse()
 
 void TestSolidkit::meshClosedTetrahedron()
 {
-    DebugCapture capture;
+    OrlTest::LogCapture capture(QStringLiteral("orl.solidkit"));
     Mesh3D mesh;
-    initMesh(mesh, Fixture::tetrahedron());
+    Fixture::tetrahedron().load(mesh);
     QCOMPARE(mesh.getSegments().size(), 12);
     QCOMPARE(mesh.getHalfSegments().size(), 6);
     QCOMPARE(mesh.getSizeOfFacets(), 4);
@@ -347,7 +309,7 @@ void TestSolidkit::meshClosedTetrahedron()
 void TestSolidkit::meshOpenAndNonManifold()
 {
     {
-        DebugCapture capture;
+        OrlTest::LogCapture capture(QStringLiteral("orl.solidkit"));
         Mesh3D single;
         const float xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         const int idx[] = {0, 1, 2};
@@ -369,7 +331,7 @@ void TestSolidkit::meshOpenAndNonManifold()
         QVERIFY(shared->opp->opp == shared);
     }
     {
-        DebugCapture capture;
+        OrlTest::LogCapture capture(QStringLiteral("orl.solidkit"));
         // Edge 0-1 is used by three facets: two run 0->1, one runs 1->0.
         Mesh3D fan;
         const float xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1};
@@ -395,7 +357,7 @@ void TestSolidkit::meshOpenAndNonManifold()
 
 void TestSolidkit::meshEmptyAndBounds()
 {
-    DebugCapture capture;
+    OrlTest::LogCapture capture(QStringLiteral("orl.solidkit"));
     Mesh3D mesh;
     QVERIFY(mesh.isEmpty());
     QVERIFY(!mesh.getBound().isValid());
@@ -408,9 +370,9 @@ void TestSolidkit::meshEmptyAndBounds()
     QVERIFY2(capture.lines().contains("oldSize 0 resize 0"), qPrintable(capture.lines().join('|')));
     QCOMPARE(capture.count("seg->"), 0);
 
-    initMesh(mesh, Fixture::box({1, 2, 3}, {4, 5, 6}));
+    Fixture::box({1, 2, 3}, {4, 5, 6}).load(mesh);
     QCOMPARE(mesh.getBound(), Bbox3D(1, 2, 3, 4, 5, 6));
-    initMesh(mesh, Fixture::box({0, 0, 0}, {1, 1, 1}));
+    Fixture::box({0, 0, 0}, {1, 1, 1}).load(mesh);
     QCOMPARE(mesh.getBound(), Bbox3D(0, 0, 0, 1, 1, 1));
 
     mesh.getSrcVertices()[0] = -5;
@@ -439,14 +401,14 @@ void TestSolidkit::meshSimplify()
         soup.indices << soup.indices.size();
     }
     Mesh3D raw;
-    initMesh(raw, soup);
+    soup.load(raw);
     QCOMPARE(raw.getHalfSegments().size(), 12);
     for (const Segment3D *r : raw.getHalfSegments())
         QVERIFY(!r->opp);
 
-    DebugCapture capture;
+    OrlTest::LogCapture capture(QStringLiteral("orl.solidkit"));
     Mesh3D merged;
-    initMesh(merged, soup, true);
+    soup.load(merged, true);
     QCOMPARE(merged.getSrcVertices().size(), 12);
     QCOMPARE(merged.getHalfSegments().size(), 6);
     const QString fault = topologyFault(merged);
@@ -480,7 +442,7 @@ void TestSolidkit::meshRefusesBadArrays()
     mesh.init(xyz, 8, ok, 3, false);
     QVERIFY(mesh.isEmpty());
 
-    initMesh(mesh, Fixture::tetrahedron());
+    Fixture::tetrahedron().load(mesh);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("without a filler"));
     mesh.init(Mesh3D::Filler(), false);
     QCOMPARE(mesh.getSizeOfFacets(), 4);
@@ -489,7 +451,7 @@ void TestSolidkit::meshRefusesBadArrays()
 void TestSolidkit::meshCopyOwnsItsTables()
 {
     auto source = std::make_unique<Mesh3D>();
-    initMesh(*source, Fixture::box({0, 0, 0}, {1, 1, 1}));
+    Fixture::box({0, 0, 0}, {1, 1, 1}).load(*source);
     source->getBound();
 
     Mesh3D copy(*source);
@@ -604,7 +566,7 @@ void TestSolidkit::segmentPlane()
 void TestSolidkit::threeCutFacetLinksFarthestPair()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::tetrahedron());
+    Fixture::tetrahedron().load(mesh);
     const Segment3D *f = mesh.getFacetSegments(0);
     const QVector<SegIsc> cuts{SegIsc(&f[0], true, {0, 0, 0}), SegIsc(&f[1], true, {0, 0, 0}),
                                SegIsc(&f[2], true, {0.5f, 0.5f, 0}), SegIsc(&f[0], true, {9, 9, 9})};
@@ -626,7 +588,7 @@ void TestSolidkit::linkOrientationFollowsNormals()
     // On the cube's +X side the outer ring must run towards +Y seen from +Z.
     Mesh3D mesh;
     const Fixture::Arrays box = Fixture::box({0, 0, 0}, {1, 1, 1});
-    initMesh(mesh, box);
+    box.load(mesh);
     int facet = -1;
     for (int f = 0; f < mesh.getSizeOfFacets(); ++f) {
         if (mesh.getFacetNormal(f) == QVector3D(1, 0, 0))
@@ -645,7 +607,7 @@ void TestSolidkit::linkOrientationFollowsNormals()
 
     // A link at the apex: the fallback direction comes from the two edges' midpoints.
     Mesh3D tetra;
-    initMesh(tetra, Fixture::tetrahedronOnApex());
+    Fixture::tetrahedronOnApex().load(tetra);
     const Plane3D touching(QVector3D(0, 0, 0), QVector3D(0, 0, 1));
     int apexFacets = 0;
     for (int f = 0; f < tetra.getSizeOfFacets(); ++f) {

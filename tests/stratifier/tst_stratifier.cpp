@@ -1,10 +1,10 @@
 #include "layerrings.h"
+#include "logcapture.h"
 #include "mesh3d.h"
 #include "meshfixtures.h"
 #include "polygon3d.h"
 #include "stratifier.h"
 
-#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -15,42 +15,6 @@ using Layer = Stratifier::LayerContours;
 using Ring = QVector<const SegIsc *>;
 
 namespace {
-
-class DebugCapture {
-public:
-    DebugCapture()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("orl.stratifier.debug=true"));
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&DebugCapture::handler);
-    }
-    ~DebugCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-    int count(const QString &part) const
-    {
-        return int(std::count_if(m_lines.cbegin(), m_lines.cend(), [&](const QString &l) { return l.contains(part); }));
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &msg)
-    {
-        if (s_lines)
-            s_lines->append(msg);
-    }
-    static QStringList *s_lines;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-QStringList *DebugCapture::s_lines = nullptr;
-
-void initMesh(Mesh3D &mesh, const Fixture::Arrays &a)
-{
-    mesh.init(a.xyz.constData(), a.xyz.size(), a.indices.constData(), a.indices.size(), false);
-}
 
 // The ring's points in a right-handed frame of the plane seen from the normal's side (for Y that
 // is (z, x)), the closing repeat included.
@@ -167,7 +131,7 @@ private slots:
 void TestStratifier::closedCubeSection()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::box({0, 0, 0}, {10, 10, 10}));
+    Fixture::box({0, 0, 0}, {10, 10, 10}).load(mesh);
     const Layer layer = sliceOnePlane(mesh, 2, 5);
     QCOMPARE(layer.rings.size(), 1);
     const Ring &ring = layer.rings.first();
@@ -188,7 +152,7 @@ void TestStratifier::closedCubeSection()
 void TestStratifier::throughHoleGivesOuterAndHole()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::squareFrame());
+    Fixture::squareFrame().load(mesh);
     const Layer layer = sliceOnePlane(mesh, 2, 5);
     QCOMPARE(layer.rings.size(), 2);
     int outers = 0, holes = 0;
@@ -210,7 +174,7 @@ void TestStratifier::throughHoleGivesOuterAndHole()
 void TestStratifier::planeThroughApex()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::tetrahedronOnApex());
+    Fixture::tetrahedronOnApex().load(mesh);
     const Layer layer = sliceOnePlane(mesh, 2, 0);
     QCOMPARE(layer.rings.size(), 1);
     const Ring &ring = layer.rings.first();
@@ -235,8 +199,8 @@ void TestStratifier::openMeshGivesOpenRing()
     }
     QCOMPARE(box.facets(), 11);
     Mesh3D mesh;
-    initMesh(mesh, box);
-    DebugCapture capture;
+    box.load(mesh);
+    OrlTest::LogCapture capture(QStringLiteral("orl.stratifier"));
     const Layer layer = sliceOnePlane(mesh, 2, 0.5f);
     QCOMPARE(layer.rings.size(), 1);
     const Ring &ring = layer.rings.first();
@@ -282,7 +246,7 @@ void TestStratifier::joinTolerance()
 void TestStratifier::cubeStack()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::box({0, 0, 0}, {10, 10, 10}));
+    Fixture::box({0, 0, 0}, {10, 10, 10}).load(mesh);
     Stratifier slicer;
     const Run run = slice(slicer, mesh, 1, Stratifier::DirZ, false);
     QCOMPARE(run.finished, QList<bool>{true});
@@ -334,7 +298,7 @@ void TestStratifier::planePlacement()
     QFETCH(int, planes);
     QFETCH(float, firstPosition);
     Mesh3D mesh;
-    initMesh(mesh, Fixture::box(lo, hi));
+    Fixture::box(lo, hi).load(mesh);
     Stratifier slicer;
     const Run run = slice(slicer, mesh, step, Stratifier::SlicerDir(1 << axis), zFromZero);
     QCOMPARE(run.finished, QList<bool>{true});
@@ -356,7 +320,7 @@ void TestStratifier::planePlacement()
 void TestStratifier::allAxesOfAFrame()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::squareFrame());
+    Fixture::squareFrame().load(mesh);
     Stratifier slicer;
     const Run run = slice(slicer, mesh, 1, Stratifier::DirX | Stratifier::DirY | Stratifier::DirZ, false);
     QCOMPARE(run.finished, QList<bool>{true});
@@ -383,7 +347,7 @@ void TestStratifier::allAxesOfAFrame()
 void TestStratifier::noAxis()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::tetrahedron());
+    Fixture::tetrahedron().load(mesh);
     Stratifier slicer;
     const Run run = slice(slicer, mesh, 0.1, Stratifier::SlicerDirs(), false);
     QCOMPARE(run.finished, QList<bool>{true});
@@ -408,7 +372,7 @@ void TestStratifier::emptyMesh()
 void TestStratifier::cancelDuringSlicing()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::sphere({0, 0, 0}, 20, 300, 300));
+    Fixture::sphere({0, 0, 0}, 20, 300, 300).load(mesh);
     mesh.getBound();
     Stratifier slicer;
     QSignalSpy canceled(&slicer, &Stratifier::canceled);
@@ -425,7 +389,7 @@ void TestStratifier::cancelDuringSlicing()
 
     // The slicer takes the next run as usual.
     Mesh3D small;
-    initMesh(small, Fixture::box({0, 0, 0}, {2, 2, 2}));
+    Fixture::box({0, 0, 0}, {2, 2, 2}).load(small);
     const Run again = slice(slicer, small, 1, Stratifier::DirZ, false);
     QCOMPARE(again.finished, QList<bool>{true});
     QCOMPARE(slicer.getContours()->at(2).size(), 2);
@@ -434,7 +398,7 @@ void TestStratifier::cancelDuringSlicing()
 void TestStratifier::cancelDuringPlanning()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::sphere({0, 0, 0}, 20, 300, 300));
+    Fixture::sphere({0, 0, 0}, 20, 300, 300).load(mesh);
     mesh.getBound();
     Stratifier slicer;
     Run run;
@@ -452,7 +416,7 @@ void TestStratifier::cancelDuringPlanning()
 void TestStratifier::secondRunIsRefusedAndDestructionWaits()
 {
     Mesh3D mesh;
-    initMesh(mesh, Fixture::sphere({0, 0, 0}, 20, 300, 300));
+    Fixture::sphere({0, 0, 0}, 20, 300, 300).load(mesh);
     mesh.getBound();
     auto slicer = std::make_unique<Stratifier>();
     Run run;

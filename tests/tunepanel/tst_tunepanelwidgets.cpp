@@ -223,6 +223,21 @@ void TestTunePanelWidgets::autoSupportEditor()
     editor.setAutoSupportPara(tree);
     QCOMPARE(changed.count(), 3);
     QCOMPARE(changed.at(2).at(0).value<AutoSupportParameter>().style, 1);
+
+    // A style from a damaged file shows and carries the default one, never the box's -1.
+    auto* type = child<QComboBox>(&editor, "supportTypeComboBox");
+    AutoSupportParameter unknown = autoArborPara;
+    unknown.style = 7;
+    editor.setAutoSupportPara(unknown);
+    QCOMPARE(type->currentIndex(), 0);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(changed.at(3).at(0).value<AutoSupportParameter>().style, 0);
+    unknown.style = -2;
+    editor.setAutoSupportPara(unknown);
+    QCOMPARE(changed.count(), 4);
+    QTest::mouseClick(child<QPushButton>(&editor, "autoFillButton"), Qt::LeftButton);
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(changed.at(4).at(0).value<AutoSupportParameter>().style, 0);
 }
 
 void TestTunePanelWidgets::supportsTabTools()
