@@ -5,15 +5,24 @@
 #include <QTextStream>
 #include <QVector>
 
+#include <cmath>
+
 namespace {
 
-// Values compare at 1/1000: the product in single precision, truncated toward zero.
-int milli(float value) { return int(value * 1000.0f); }
+// Values compare at 1/1000: the product in single precision, truncated toward zero. The
+// truncation stays in floating point, because a damaged file can hold values (NaN, infinity,
+// 1e30) that no int can take; such layers group with their equals like any other.
+bool sameMilli(float a, float b)
+{
+    const float x = std::trunc(a * 1000.0f);
+    const float y = std::trunc(b * 1000.0f);
+    return x == y || (std::isnan(x) && std::isnan(y));
+}
 
 bool differs(const PerLayerPara& a, const PerLayerPara& b)
 {
-    return milli(a.zLiftDistance) != milli(b.zLiftDistance) || milli(a.exposureTime) != milli(b.exposureTime)
-        || milli(a.zLiftSpeed) != milli(b.zLiftSpeed) || milli(a.layerHeight) != milli(b.layerHeight);
+    return !sameMilli(a.zLiftDistance, b.zLiftDistance) || !sameMilli(a.exposureTime, b.exposureTime)
+        || !sameMilli(a.zLiftSpeed, b.zLiftSpeed) || !sameMilli(a.layerHeight, b.layerHeight);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace Ui {
 
 class LayerParaSettingWidget {
@@ -90,7 +92,13 @@ const char* const kStyleSheet =
     "QSpinBox::down-button{subcontrol-origin: border; subcontrol-position: left; width: 14px; height: 22px;"
     " image: url(:/Platform/Icon/spin_down.png);}";
 
-float numberOf(const QLineEdit* edit) { return edit->text().toFloat(); }
+// "nan", "inf" and numbers past the float range are no exposure or lift a printer can take;
+// like any other text that is not a number they read as 0.
+float numberOf(const QLineEdit* edit)
+{
+    const float value = edit->text().toFloat();
+    return std::isfinite(value) ? value : 0.0f;
+}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "autosupportparaedit_p.h"
 
+#include "formparts_p.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -10,17 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
+using FormParts::named;
 
 AutoSupportParaEdit::AutoSupportParaEdit(QWidget* parent)
     : QWidget(parent)
@@ -83,11 +75,15 @@ AutoSupportParaEdit::~AutoSupportParaEdit() = default;
 void AutoSupportParaEdit::setAutoSupportPara(const AutoSupportParameter& para)
 {
     m_para = para;
+    // A style no item stands for, read from a damaged file, is the default one: the box would
+    // otherwise show nothing and hand its index -1 on as the style.
+    if (m_para.style < 0 || m_para.style >= m_type->count())
+        m_para.style = autoArborPara.style;
     m_angle->setValue(para.angle);
     m_minLength->setValue(para.distance);
     m_density->setValue(para.density);
     // Not blocked: a record whose style differs reaches the receivers like a user's choice.
-    m_type->setCurrentIndex(para.style);
+    m_type->setCurrentIndex(m_para.style);
 }
 
 void AutoSupportParaEdit::setUiMode(const QString& mode)

@@ -10,12 +10,14 @@
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPluginLoader>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -140,6 +142,91 @@ QImage randomLayer(quint32 seed, int width = 37, int height = 23)
     return image;
 }
 
+// A small plate as the slicer renders it: filled shapes with anti-aliased edges, plus a few
+// pixels that are not opaque grey at all, whose 32-bit values the one-bit planes compare as they
+// are.
+QImage randomPlate(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(211, 67, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    for (int i = 0; i < 6; ++i) {
+        const QPointF centre(random.bounded(211.0), random.bounded(67.0));
+        if (i % 2)
+            painter.drawEllipse(centre, 3 + random.bounded(40.0), 3 + random.bounded(30.0));
+        else
+            painter.drawPolygon(QPolygonF({centre, centre + QPointF(random.bounded(90.0), random.bounded(9.0)),
+                                           centre + QPointF(random.bounded(30.0), random.bounded(50.0))}));
+    }
+    painter.end();
+    for (int i = 0; i < 40; ++i)
+        image.setPixel(random.bounded(image.width()), random.bounded(image.height()), random.generate());
+    return image;
+}
+
+// The whole olk or orlin file for image with p planes, built pixel by pixel straight from the
+// format's rules: what the codecs' faster encoders must match byte for byte.
+QByteArray referencePlaneFile(const QImage &source, const QByteArray &key, quint32 p)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const bool olk = key == "olkImg";
+    const quint32 step = quint32(int(255.0f / float(p)));
+    QVector<quint32> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels.append(image.pixel(x, y));
+
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    QByteArray allPlanes;
+    quint32 firstLit = 0;
+    for (quint32 i = 0; i < p; ++i) {
+        QByteArray runs;
+        quint32 litCount = 0;
+        auto put = [&](bool lit, int n) {
+            runs.append(char((lit ? 0x80 : 0) | n));
+            litCount += lit ? quint32(n) : 0;
+        };
+        auto isLit = [&](int k) {
+            return olk ? pixels[k] >= 0xFF000000u + (i + 1) * step * 0x010101u
+                       : pixels[k] > 0xFF000000u + i * step * 0x010101u;
+        };
+        bool value = isLit(0);
+        int n = 1;
+        for (int k = 1; k < pixels.size(); ++k) {
+            const bool last = k == pixels.size() - 1;
+            if (isLit(k) == value && (n < 125 || last)) {
+                ++n;
+            } else {
+                put(value, n);
+                value = isLit(k);
+                n = 1;
+            }
+        }
+        put(value, n);
+        if (i == 0)
+            firstLit = litCount;
+        if (!olk)
+            out << 24u << i << litCount << quint32(runs.size()) << 0u << 0u;
+        out.writeRawData(runs.constData(), runs.size());
+        allPlanes.append(runs);
+    }
+    QByteArray file;
+    QDataStream head(&file, QIODevice::WriteOnly);
+    head.setByteOrder(QDataStream::LittleEndian);
+    const quint32 total = quint32(36 + (olk ? 24 : 0) + body.size() + 1);
+    head.writeRawData(key.leftJustified(16, '\0').constData(), 16);
+    head << total << p << quint16(image.width()) << quint16(image.height()) << 0u << 0u;
+    if (olk)
+        head << 24u << 0u << firstLit << quint32(allPlanes.size()) << 0u << 0u;
+    return file + body + QByteArray(1, '\0');
+}
+
 QImage randomPreview(quint32 seed, int width = 31, int height = 9)
 {
     QRandomGenerator random(seed);
@@ -227,6 +314,8 @@ private slots:
 
     void layerRoundTrip_data();
     void layerRoundTrip();
+    void planesMatchAPixelByPixelEncoding_data();
+    void planesMatchAPixelByPixelEncoding();
     void previewRoundTrip_data();
     void previewRoundTrip();
 
@@ -515,6 +604,27 @@ void TestImageFormats::layerRoundTrip()
     }
 }
 
+void TestImageFormats::planesMatchAPixelByPixelEncoding_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("levels");
+    for (const QByteArray &key : {QByteArray("olkImg"), QByteArray("orlinImg")})
+        // 300 levels leave a threshold step of 0: every plane lights the same pixels.
+        for (int levels : {1, 2, 3, 4, 8, 16, 300})
+            QTest::newRow(QByteArray(key + " with " + QByteArray::number(levels) + " levels")) << key << levels;
+}
+
+void TestImageFormats::planesMatchAPixelByPixelEncoding()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(int, levels);
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        const QImage image = seed % 2 ? randomPlate(seed) : randomLayer(seed);
+        QCOMPARE(encode(image, key, levels).toHex(), referencePlaneFile(image, key, quint32(levels)).toHex());
+    }
+    QCOMPARE(encode(greyRow({255}), key, levels).toHex(), referencePlaneFile(greyRow({255}), key, quint32(levels)).toHex());
+}
+
 void TestImageFormats::previewRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("key");
@@ -636,6 +746,11 @@ void TestImageFormats::failedWritesReportFailure()
     QVERIFY(!nullImage.write(QImage()));
     QImageWriter tooWide(&buffer, key);
     QVERIFY2(!tooWide.write(uniform(70000, 1, qRgb(0, 0, 0))), "a width beyond 16 bits cannot be stored");
+    if (key == "olkImg" || key == "orlinImg") {
+        QImageWriter tooManyPlanes(&buffer, key);
+        tooManyPlanes.setQuality(std::numeric_limits<int>::max());
+        QVERIFY2(!tooManyPlanes.write(uniform(4, 4, qRgb(255, 255, 255))), "two billion planes cannot be stored");
+    }
 }
 
 void TestImageFormats::truncatedFilesFailCleanly_data()

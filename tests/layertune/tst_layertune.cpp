@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // A sliced file whose layers are given in the test; a layer past the table reads as zeros, as
@@ -98,6 +100,8 @@ private slots:
     void editorStartsEmptyAndLocked();
     void editorEditModeShowsBounds();
     void editorEmitsTheWholeRange();
+    void editorReadsOnlyFiniteNumbers_data();
+    void editorReadsOnlyFiniteNumbers();
     void editorSettersStayQuiet();
 };
 
@@ -114,6 +118,15 @@ void TestLayerTune::grouping_data()
     QTest::newRow("a run in the middle")
         << QVector<PerLayerPara>{para(1, 8, 3, 0.05f), para(2, 8, 3, 0.05f), para(2, 8, 3, 0.05f), para(1, 8, 3, 0.05f)}
         << Bounds{{0, 0}, {1, 2}, {3, 3}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("damaged values past any int group with their equals")
+        << QVector<PerLayerPara>{para(nan, 8, 3, 0.05f), para(nan, 8, 3, 0.05f), para(6, inf, 3, 0.05f),
+                                 para(6, inf, 3, 0.05f), para(6, 8, 1e30f, 0.05f), para(6, 8, 3, 0.05f)}
+        << Bounds{{0, 1}, {2, 3}, {4, 4}, {5, 5}};
+    QTest::newRow("NaN against a huge value splits")
+        << QVector<PerLayerPara>{para(nan, 8, 3, 0.05f), para(1e30f, 8, 3, 0.05f), para(-1e30f, 8, 3, 0.05f)}
+        << Bounds{{0, 0}, {1, 1}, {2, 2}};
 }
 
 void TestLayerTune::grouping()
@@ -288,6 +301,39 @@ void TestLayerTune::editorEmitsTheWholeRange()
     range = changed.at(1).at(0).value<LayerParaRange>();
     QCOMPARE(range.para.zLiftSpeed, 2.5f);
     QCOMPARE(range.para.exposureTime, 0.0f);
+}
+
+void TestLayerTune::editorReadsOnlyFiniteNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("stored");
+    QTest::newRow("plain") << "12.5" << 12.5f;
+    QTest::newRow("blanks around") << " 7 " << 7.0f;
+    QTest::newRow("nan") << "nan" << 0.0f;
+    QTest::newRow("inf") << "inf" << 0.0f;
+    QTest::newRow("-inf") << "-inf" << 0.0f;
+    QTest::newRow("past the float range") << "1e40" << 0.0f;
+}
+
+void TestLayerTune::editorReadsOnlyFiniteNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(float, stored);
+    LayerParaSettingWidget editor;
+    editor.setWidgetsEnable(true);
+    editor.setLayerRange(LayerParaRange{0, 5, para(6, 60, 3, 0.05f)});
+    QSignalSpy changed(&editor, &LayerParaSettingWidget::LayerParaRangeChanged);
+    for (const char* name : {"zLiftDistanceEdit", "zLiftSpeedEdit", "expTimeEdit"}) {
+        auto* edit = editor.findChild<QLineEdit*>(QString::fromLatin1(name));
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+    QCOMPARE(changed.count(), 3);
+    const PerLayerPara p = changed.last().at(0).value<LayerParaRange>().para;
+    QCOMPARE(p.zLiftDistance, stored);
+    QCOMPARE(p.zLiftSpeed, stored);
+    QCOMPARE(p.exposureTime, stored);
+    QCOMPARE(p.layerHeight, 0.05f);
 }
 
 void TestLayerTune::editorSettersStayQuiet()

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <cstring>
 
 Q_LOGGING_CATEGORY(lcCodecs, "orl.imageformats")
 
@@ -77,14 +76,31 @@ bool readExactly(QIODevice *device, qint64 length, QByteArray *out)
     return true;
 }
 
+namespace {
+
+void storeU32(char *at, quint32 value, QDataStream::ByteOrder order)
+{
+    if (order == QDataStream::LittleEndian)
+        qToLittleEndian(value, at);
+    else
+        qToBigEndian(value, at);
+}
+
+} // namespace
+
 void putU32(QByteArray &file, int offset, quint32 value, QDataStream::ByteOrder order)
 {
-    uchar bytes[4];
-    if (order == QDataStream::LittleEndian)
-        qToLittleEndian(value, bytes);
-    else
-        qToBigEndian(value, bytes);
-    std::memcpy(file.data() + offset, bytes, 4);
+    storeU32(file.data() + offset, value, order);
+}
+
+void putRecord(char *at, const LayerRecord &record, QDataStream::ByteOrder order)
+{
+    const quint32 fields[] = {record.recordSize, record.plane,     record.litCount,
+                              record.length,     record.reserved0, record.reserved1};
+    for (const quint32 field : fields) {
+        storeU32(at, field, order);
+        at += 4;
+    }
 }
 
 } // namespace CodecFrame

@@ -31,6 +31,9 @@ constexpr int kMaxSide = 0xFFFF;
 // Larger pictures than any LCD has; a header asking for more is taken as corrupt rather than
 // allocated.
 constexpr qint64 kMaxPixels = qint64(1) << 27;
+// The largest file an encoder builds in memory; a level count asking for more fails the write
+// instead of exhausting memory.
+constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
 struct FileHeader {
     QByteArray key; // the 16 bytes as stored
@@ -65,5 +68,7 @@ bool readExactly(QIODevice *device, qint64 length, QByteArray *out);
 
 // Patches a u32 into an encoded file held in memory.
 void putU32(QByteArray &file, int offset, quint32 value, QDataStream::ByteOrder order);
+// Stores the kRecordSize bytes of record at at.
+void putRecord(char *at, const LayerRecord &record, QDataStream::ByteOrder order);
 
 } // namespace CodecFrame

@@ -1,8 +1,7 @@
 #pragma once
 // The pixels of a layer image as runs of equal 32-bit ARGB values, row by row from the top as
 // one sequence. Layer images are mostly long black and white spans, so every layer codec encodes
-// from these runs instead of from single pixels: a plane of the one-bit codecs is one walk over
-// a few thousand runs rather than over millions of pixels.
+// from these runs instead of from single pixels, and the image is read only once.
 
 #include <QImage>
 
@@ -42,40 +41,5 @@ constexpr quint32 opaqueGrey(int grey)
 {
     return 0xFF000000u | quint32(grey) * 0x010101u;
 }
-
-// Collects runs of one bit (lit or not) and emits them as run bytes of the one-bit plane codecs:
-// bit 7 lit, bits 0..6 the length, at most 125 pixels, except that the final run of the plane
-// takes the last pixel when it continues it (so up to 126).
-class PlaneRunWriter {
-public:
-    explicit PlaneRunWriter(std::vector<char> *out) : m_out(out) {}
-    void add(bool lit, quint32 length)
-    {
-        if (length == 0)
-            return;
-        if (m_length && lit != m_lit) {
-            flush(false);
-            m_length = 0;
-        }
-        m_lit = lit;
-        m_length += length;
-    }
-    // Writes the final run; returns the lit pixel count of the plane.
-    quint64 finish()
-    {
-        if (m_length)
-            flush(true);
-        m_length = 0;
-        return m_litCount;
-    }
-
-private:
-    void flush(bool final);
-
-    std::vector<char> *m_out;
-    bool m_lit = false;
-    quint64 m_length = 0;
-    quint64 m_litCount = 0;
-};
 
 } // namespace CodecFrame

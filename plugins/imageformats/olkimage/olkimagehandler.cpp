@@ -1,6 +1,8 @@
 #include "olkimagehandler.h"
 
-#include "pixelruns.h"
+#include "litplanes.h"
+
+#include <algorithm>
 
 using namespace CodecFrame;
 
@@ -12,33 +14,50 @@ bool OlkImageHandler::write(const QImage &source)
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const quint32 planes = writeLevelCount();
     header.field20 = planes;
+    const quint64 pixelCount = quint64(image.width()) * quint64(image.height());
+    if (planes * LitPlanes::minimumPlaneBytes(pixelCount) > quint64(kMaxFileSize))
+        return false;
 
-    const std::vector<PixelRun> pixels = pixelRuns(image);
-    const int step = int(255.0f / float(planes));
-    std::vector<char> runs;
-    runs.reserve(size_t(image.height()) * 64 * planes);
-    LayerRecord record;
-    for (quint32 i = 0; i < planes; ++i) {
-        const quint32 threshold = 0xFF000000u + quint32((i + 1) * quint64(step)) * 0x010101u;
-        PlaneRunWriter plane(&runs);
-        for (const PixelRun &run : pixels)
-            plane.add(run.value >= threshold, run.length);
-        const quint64 lit = plane.finish();
-        if (i == 0)
-            record.litCount = quint32(lit);
-    }
-    // One record stands for every plane: its length covers all of them.
-    record.length = quint32(runs.size());
-    header.totalSize = quint32(kRunDataOffset + runs.size() + 1);
+    // Plane i lights values of at least base + (i + 1) x unit, so a value is lit in as many
+    // planes as whole units lie above the base (every plane when the unit is 0).
+    const quint32 step = quint32(int(255.0f / float(planes)));
+    const quint32 base = 0xFF000000u;
+    const quint32 unit = step * 0x010101u;
+    std::vector<PixelRun> levels = pixelRuns(image);
+    for (PixelRun &run : levels)
+        run.value = run.value < base ? 0 : unit == 0 ? planes : std::min(planes, (run.value - base) / unit);
+    const LitPlanes lit(levels, planes);
+
+    quint64 room = kRunDataOffset + 1;
+    for (quint32 i = 0; i < planes; ++i)
+        room += lit.maximumBytes(i);
+    if (room > quint64(kMaxFileSize))
+        return false;
     QByteArray file;
+    file.reserve(int(room));
     {
         QDataStream out(&file, QIODevice::WriteOnly);
         out.setByteOrder(traits().byteOrder);
         writeHeader(out, header);
-        writeRecord(out, record);
+        writeRecord(out, LayerRecord());
     }
-    appendBytes(&file, runs);
-    file.append('\0');
+    file.resize(int(room));
+    char *const runs = file.data() + kRunDataOffset;
+    char *end = runs;
+    LayerRecord record;
+    for (quint32 i = 0; i < planes; ++i) {
+        quint64 litCount = 0;
+        end = lit.write(i, end, &litCount);
+        if (i == 0)
+            record.litCount = quint32(litCount);
+    }
+    *end++ = '\0';
+    file.resize(int(end - file.constData()));
+    // One record stands for every plane: its length covers all of them.
+    record.length = quint32(end - runs - 1);
+    putU32(file, kTotalSizeOffset, quint32(file.size()), traits().byteOrder);
+    putU32(file, kRecordLitOffset, record.litCount, traits().byteOrder);
+    putU32(file, kRecordLengthOffset, record.length, traits().byteOrder);
     setRecords({record});
     return finishWrite(file, kRecordLengthOffset + 4);
 }

@@ -1,6 +1,8 @@
 #include "orlinimagehandler.h"
 
-#include "pixelruns.h"
+#include "litplanes.h"
+
+#include <algorithm>
 
 using namespace CodecFrame;
 
@@ -12,39 +14,52 @@ bool OrlinImageHandler::write(const QImage &source)
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const quint32 planes = writeLevelCount();
     header.field20 = planes;
+    const quint64 pixelCount = quint64(image.width()) * quint64(image.height());
+    if (planes * (kRecordSize + LitPlanes::minimumPlaneBytes(pixelCount)) > quint64(kMaxFileSize))
+        return false;
 
-    const std::vector<PixelRun> pixels = pixelRuns(image);
-    const int step = int(255.0f / float(planes));
-    QByteArray body;
-    QVector<LayerRecord> records;
-    std::vector<char> runs;
-    runs.reserve(size_t(image.height()) * 64);
-    for (quint32 i = 0; i < planes; ++i) {
-        const quint32 threshold = 0xFF000000u + quint32(i * quint64(step)) * 0x010101u;
-        runs.clear();
-        PlaneRunWriter plane(&runs);
-        for (const PixelRun &run : pixels)
-            plane.add(run.value > threshold, run.length);
-        LayerRecord record;
-        record.plane = i;
-        record.litCount = quint32(plane.finish());
-        record.length = quint32(runs.size());
-        {
-            QDataStream out(&body, QIODevice::WriteOnly | QIODevice::Append);
-            out.setByteOrder(traits().byteOrder);
-            writeRecord(out, record);
-        }
-        appendBytes(&body, runs);
-        records.append(record);
-    }
-    header.totalSize = quint32(kHeaderSize + body.size() + 1);
+    // Plane i lights values above base + i x unit, so a value is lit in as many planes as units,
+    // a started one included, lie above the base (every plane when the unit is 0).
+    const quint32 step = quint32(int(255.0f / float(planes)));
+    const quint32 base = 0xFF000000u;
+    const quint32 unit = step * 0x010101u;
+    std::vector<PixelRun> levels = pixelRuns(image);
+    for (PixelRun &run : levels)
+        run.value = run.value <= base ? 0
+                    : unit == 0       ? planes
+                                      : std::min(planes, (run.value - base - 1) / unit + 1);
+    const LitPlanes lit(levels, planes);
+
+    quint64 room = kHeaderSize + 1;
+    for (quint32 i = 0; i < planes; ++i)
+        room += kRecordSize + lit.maximumBytes(i);
+    if (room > quint64(kMaxFileSize))
+        return false;
     QByteArray file;
+    file.reserve(int(room));
     {
         QDataStream out(&file, QIODevice::WriteOnly);
         out.setByteOrder(traits().byteOrder);
         writeHeader(out, header);
     }
-    file.append(body).append('\0');
+    file.resize(int(room));
+    char *end = file.data() + kHeaderSize;
+    QVector<LayerRecord> records;
+    records.reserve(int(planes));
+    for (quint32 i = 0; i < planes; ++i) {
+        char *const runs = end + kRecordSize;
+        quint64 litCount = 0;
+        end = lit.write(i, runs, &litCount);
+        LayerRecord record;
+        record.plane = i;
+        record.litCount = quint32(litCount);
+        record.length = quint32(end - runs);
+        putRecord(runs - kRecordSize, record, traits().byteOrder);
+        records.append(record);
+    }
+    *end++ = '\0';
+    file.resize(int(end - file.constData()));
+    putU32(file, kTotalSizeOffset, quint32(file.size()), traits().byteOrder);
     setRecords(records);
     return finishWrite(file, kTotalSizeOffset + 4);
 }
