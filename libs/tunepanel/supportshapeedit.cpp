@@ -231,8 +231,7 @@ void SupportShapeEdit::retranslateUi()
         m_pageActions.at(i)->setText(tr(pages[i]));
 }
 
-void SupportShapeEdit::paintEvent(QPaintEvent*)
-{ FormParts::paintStyledBackground(this); }
+void SupportShapeEdit::paintEvent(QPaintEvent*) { FormParts::paintStyledBackground(this); }
 
 void SupportShapeEdit::changeEvent(QEvent* event)
 {
