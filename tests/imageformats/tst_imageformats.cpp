@@ -792,6 +792,11 @@ void TestImageFormats::hostileHeadersFailCleanly_data()
     QTest::newRow("orlinsPrev: preamble of 65536 x 65536") << QByteArray("orlinsPrev") << 36
                                                            << QByteArray::fromHex("00010000" "0000002a" "00010000");
     QTest::newRow("olkPrev: preamble width past the end") << QByteArray("olkPrev") << 36 << QByteArray::fromHex("ffffffff");
+    // 2 x 0xfffe0002 x 0x80010001 is 4 past a multiple of 2^64: two pixels to read, 2^63 to walk.
+    QTest::newRow("orlinsPrev: preamble whose byte count wraps") << QByteArray("orlinsPrev") << 36
+                                                                 << QByteArray::fromHex("fffe0002" "0000002a" "80010001");
+    QTest::newRow("olkPrev: preamble whose byte count wraps") << QByteArray("olkPrev") << 36
+                                                              << QByteArray::fromHex("0200feff" "2a000000" "01000180");
     QTest::newRow("orlinImg: four billion planes") << QByteArray("orlinImg") << 20 << QByteArray::fromHex("ffffffff");
 }
 
