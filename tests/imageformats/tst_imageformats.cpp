@@ -331,6 +331,8 @@ private slots:
     void truncatedFilesFailCleanly();
     void hostileHeadersFailCleanly_data();
     void hostileHeadersFailCleanly();
+    void randomlyDamagedFilesNeverCrash_data();
+    void randomlyDamagedFilesNeverCrash();
     void shortRunDataStaysDark_data();
     void shortRunDataStaysDark();
     void orlinsBitArrayMustMatchTheHeader();
@@ -811,6 +813,41 @@ void TestImageFormats::hostileHeadersFailCleanly()
     const QImage image = decode(file, key, &ok);
     QVERIFY2(!ok, "a hostile header was read");
     QVERIFY(image.isNull());
+}
+
+void TestImageFormats::randomlyDamagedFilesNeverCrash_data()
+{
+    previewRoundTrip_data();
+    for (const QByteArray &key : kLayerKeys)
+        QTest::newRow(key) << key;
+}
+
+// Words set to extreme values and bytes flipped at random places of the frame and the data,
+// then a read: it may fail or paint anything, but never crash, hang or read past what the file
+// holds (a sanitizer build turns any stray access into a failure).
+void TestImageFormats::randomlyDamagedFilesNeverCrash()
+{
+    QFETCH(QByteArray, key);
+    const bool layer = kLayerKeys.contains(key);
+    const QByteArray good = encode(layer ? randomLayer(6) : randomPreview(6), key, 3);
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray file = good;
+        for (int k = 1 + random.bounded(3); k > 0; --k) {
+            // Mostly the header, the record and the preamble, where the counts are.
+            const int span = random.bounded(2) ? std::min(100, file.size()) : file.size();
+            const int at = 16 + random.bounded(span - 20);
+            if (random.bounded(2)) {
+                const quint32 extremes[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, quint32(file.size()),
+                                            random.generate()};
+                qToLittleEndian(extremes[random.bounded(7)], file.data() + at);
+            } else {
+                file[at] = char(file[at] ^ char(1 + random.bounded(255)));
+            }
+        }
+        decode(file, key);
+        decode(file);
+    }
 }
 
 void TestImageFormats::shortRunDataStaysDark_data()
