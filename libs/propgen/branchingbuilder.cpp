@@ -156,15 +156,6 @@ void TreeGenerator::BuildBranchingSupports(TreeResult &result, TriMesh &mesh, st
         }
     }
 
-    const auto clear = [&](const Vec3f &a, const Vec3f &b) {
-        return !mesh.SegmentCrossesSurface(grid.grid, a, b, step, result.barTolerance());
-    };
-    const auto addBar = [&](const Vec3f &a, const Vec3f &b, int ta, int tb) {
-        info.AddCrossBar(a, b);
-        const int bar = int(info.crossBars.size()) - 1;
-        info.AddRelatedBars(ta, bar);
-        info.AddRelatedBars(tb, bar);
-    };
     for (const auto &entry : partners) {
         const int ta = entry.first;
         for (const auto &partner : entry.second) {
@@ -173,25 +164,21 @@ void TreeGenerator::BuildBranchingSupports(TreeResult &result, TriMesh &mesh, st
                 const auto other = partners.find(tb);
                 if (other != partners.end() && other->second.count(ta)) continue;
             }
-            const Vec3f ra = info.treeElements[size_t(ta)].trunkTop, ba = info.treeElements[size_t(ta)].trunkPoints[0];
-            const Vec3f rb = info.treeElements[size_t(tb)].trunkTop, bb = info.treeElements[size_t(tb)].trunkPoints[0];
-            const float v = std::max({ba[2], bb[2], result.bottThickness + 0.5f});
-            const float u = distXY(ba, bb);
+            const TreeInfo::TreeElement &ea = info.treeElements[size_t(ta)], &eb = info.treeElements[size_t(tb)];
+            const Column a{ea.trunkPoints[0], ea.trunkTop}, b{eb.trunkPoints[0], eb.trunkTop};
+            const float v = std::max({a.base[2], b.base[2], result.bottThickness + 0.5f});
+            const float u = distXY(a.base, b.base);
             // Trunks standing on one spot, or without height, cannot take a 45-degree bar.
-            if (!(u >= 0.001f) || !(ra[2] - ba[2] > 0.0f) || !(rb[2] - bb[2] > 0.0f)) continue;
-            const auto onA = [&](float z) { return ba + (ra - ba) * ((z - ba[2]) / (ra[2] - ba[2])); };
-            const auto onB = [&](float z) { return bb + (rb - bb) * ((z - bb[2]) / (rb[2] - bb[2])); };
-            const auto insideB = [&](float z) { return bb[2] < z && z < rb[2]; };
-            const int n = int(std::min(10000.0f, std::floor((ra[2] - ba[2]) / u)));
-            int added = 0;
-            for (int j = 0; j < n; j += 2) {
-                const Vec3f p1 = onA(float(j) * u + v), p2 = onB(float(j) * u + v + u), p3 = onA(float(j) * u + v + 2 * u);
-                if (insideB(p2[2]) && ra[2] > p1[2] && clear(p1, p2)) { addBar(p1, p2, ta, tb); ++added; }
-                if (ra[2] > p3[2] && insideB(p2[2]) && clear(p2, p3)) { addBar(p2, p3, ta, tb); ++added; }
-            }
-            if (added >= 2) continue;
-            const Vec3f q1 = onB(v), q2 = onA(v + u);
-            if (insideB(q1[2]) && ra[2] > q2[2] && clear(q1, q2)) addBar(q1, q2, ta, tb);
+            if (!(u >= 0.001f) || !(a.root[2] - a.base[2] > 0.0f) || !(b.root[2] - b.base[2] > 0.0f)) continue;
+            const int n = int(std::min(10000.0f, std::floor((a.root[2] - a.base[2]) / u)));
+            zigZagBars(a, b, v, u, n, [&](const Vec3f &p, const Vec3f &q) {
+                if (mesh.SegmentCrossesSurface(grid.grid, p, q, step, result.barTolerance())) return false;
+                info.AddCrossBar(p, q);
+                const int bar = int(info.crossBars.size()) - 1;
+                info.AddRelatedBars(ta, bar);
+                info.AddRelatedBars(tb, bar);
+                return true;
+            });
         }
     }
 }

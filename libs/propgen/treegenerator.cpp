@@ -26,6 +26,21 @@ void TreeGenerator::LoadTreeParameters()
     r.bottThickness = bottThickness;
 }
 
+void zigZagBars(const Column &a, const Column &b, float lowest, float run, int steps,
+                const std::function<bool(const Vec3f &, const Vec3f &)> &tryBar)
+{
+    int added = 0;
+    for (int j = 0; j < steps; j += 2) {
+        const float z = float(j) * run + lowest;
+        const Vec3f p1 = a.at(z), p2 = b.at(z + run), p3 = a.at(z + 2 * run);
+        if (b.strictlyInside(p2[2]) && a.root[2] > p1[2] && tryBar(p1, p2)) ++added;
+        if (a.root[2] > p3[2] && b.strictlyInside(p2[2]) && tryBar(p2, p3)) ++added;
+    }
+    if (added >= 2) return;
+    const Vec3f q1 = b.at(lowest), q2 = a.at(lowest + run);
+    if (b.strictlyInside(q1[2]) && a.root[2] > q2[2]) tryBar(q1, q2);
+}
+
 void TreeGenerator::ClearTreeResult(TreeResult &result)
 {
     TreeInfo &info = result.info;

@@ -4,6 +4,7 @@
 #include "pointkey.h"
 #include "treeinfo.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +48,24 @@ inline Vec3f baseTopAbove(const Vec3f &ground, const Vec3f &root, float topLengt
     const Vec3f b = span > 0.0f ? ground + (root - ground) * (topLength / span) : root;
     return b[2] > root[2] ? root : b;
 }
+
+// A trunk's straight column from its base top up to its root.
+struct Column {
+    Vec3f base;
+    Vec3f root;
+    // The column's point at height z; a column without height is its base top.
+    Vec3f at(float z) const
+    {
+        return root[2] - base[2] != 0.0f ? base + (root - base) * ((z - base[2]) / (root[2] - base[2])) : base;
+    }
+    bool strictlyInside(float z) const { return base[2] < z && z < root[2]; }
+};
+
+// Cross bars climbing at 45 degrees from column a to column b and back, zig-zag, `steps` rises
+// of `run` from the height `lowest`; when fewer than two of them stand, one bar from b at
+// `lowest` up to a. `tryBar` adds a bar when it is clear of the model and says whether it did.
+void zigZagBars(const Column &a, const Column &b, float lowest, float run, int steps,
+                const std::function<bool(const Vec3f &, const Vec3f &)> &tryBar);
 
 // Trees made by PlaceTrunks, by creation order, before a builder completes them.
 using TrunkMap = std::map<int, TreeInfo::TreeElement>;

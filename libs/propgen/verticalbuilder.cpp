@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 
 namespace MV_AutoSupport {
 
@@ -46,14 +47,7 @@ struct VerticalRun {
     {
         return !mesh.SegmentCrossesSurface(grid.grid, a, b, result.gridStep, result.barTolerance());
     }
-    // The point of an element's column at height z; a column without height is its base top.
-    Vec3f columnAt(int key, float z)
-    {
-        const Vec3f r = root(key), b = baseTop(key);
-        if (!(r[2] - b[2] != 0.0f)) return b;
-        return b + (r - b) * ((z - b[2]) / (r[2] - b[2]));
-    }
-    bool strictlyInside(int key, float z) { return baseTop(key)[2] < z && z < root(key)[2]; }
+    Column column(int key) { return {baseTop(key), root(key)}; }
     // A base on the plate is the bottom thickness tall; a root lower than that keeps the base
     // top at the root instead of above the trunk it carries.
     Vec3f plateBaseTop(const Vec3f &r, const Vec3f &l) const
@@ -76,6 +70,10 @@ struct VerticalRun {
         bracePartners[m].emplace(k, 0.0f);
     }
 
+    // Every trunk of the list that `listed` keeps (unsnapped roots, root-list order) and stands,
+    // with those of its 6 nearest listed trunks that stand too.
+    void forNearStandingTrunks(const std::function<bool(int)> &listed,
+                               const std::function<void(int, const std::vector<int> &)> &visit);
     void snap();
     void placeBases();
     void findBracePartners();
@@ -164,34 +162,47 @@ void VerticalRun::placeBases()
     }
 }
 
-void VerticalRun::findBracePartners()
+void VerticalRun::forNearStandingTrunks(const std::function<bool(int)> &listed,
+                                        const std::function<void(int, const std::vector<int> &)> &visit)
 {
     std::vector<Vec3f> positions;
     std::vector<int> keys;
     for (const auto &entry : rootList)
-        if (!absorbed.count(entry.first)) {
+        if (listed(entry.first)) {
             positions.push_back(entry.second);
             keys.push_back(entry.first);
         }
     if (positions.empty()) return;
     PointKdTree tree(positions.data(), int(positions.size()));
     std::vector<const Vec3f *> near;
+    std::vector<int> others;
     for (size_t i = 0; i < keys.size(); ++i) {
         const int k = keys[i];
         if (!standing(k)) continue;
         tree.kClosestToPoint(near, 6, positions[i]);
-        std::map<float, int> byDistance;
+        others.clear();
         for (const Vec3f *q : near) {
             const int m = keys[size_t(tree.indexOf(q))];
-            if (m == k || !standing(m)) continue;
-            if (baseTop(m)[2] > root(k)[2] || baseTop(k)[2] > root(m)[2]) continue;
-            byDistance[distXY(root(k), root(m))] = m;
+            if (m != k && standing(m)) others.push_back(m);
         }
-        for (const auto &candidate : byDistance) {
-            if (bracePartners[k].size() > 2) break;
-            bracePartners[k].emplace(candidate.second, candidate.first);
-        }
+        visit(k, others);
     }
+}
+
+void VerticalRun::findBracePartners()
+{
+    forNearStandingTrunks([&](int key) { return !absorbed.count(key); },
+                          [&](int k, const std::vector<int> &near) {
+                              std::map<float, int> byDistance;
+                              for (int m : near) {
+                                  if (baseTop(m)[2] > root(k)[2] || baseTop(k)[2] > root(m)[2]) continue;
+                                  byDistance[distXY(root(k), root(m))] = m;
+                              }
+                              for (const auto &candidate : byDistance) {
+                                  if (bracePartners[k].size() > 2) break;
+                                  bracePartners[k].emplace(candidate.second, candidate.first);
+                              }
+                          });
 }
 
 void VerticalRun::findBorder()
@@ -321,30 +332,16 @@ void VerticalRun::endDenseTrunks()
 
 void VerticalRun::findBarPartners()
 {
-    std::vector<Vec3f> positions;
-    std::vector<int> keys;
-    for (const auto &entry : rootList) {
-        const int k = entry.first;
-        if (dense.count(k) || absorbed.count(k) || !(root(k)[2] >= 2.0f)) continue;
-        positions.push_back(entry.second);
-        keys.push_back(k);
-    }
-    if (positions.empty()) return;
-    PointKdTree tree(positions.data(), int(positions.size()));
-    std::vector<const Vec3f *> near;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const int k = keys[i];
-        if (!standing(k)) continue;
-        tree.kClosestToPoint(near, 6, positions[i]);
-        for (const Vec3f *q : near) {
-            const int m = keys[size_t(tree.indexOf(q))];
-            if (m == k || !standing(m)) continue;
-            const Vec3f rk = root(k), rm = root(m), bk = baseTop(k), bm = baseTop(m);
-            if (!(rk[2] > bm[2] && bk[2] < rm[2] && std::min(rk[2], rm[2]) >= std::max(bk[2], bm[2]))) continue;
-            if (barPartners[k].size() >= 3 || barPartners[m].count(k)) continue;
-            tieBraces(k, m);
-        }
-    }
+    forNearStandingTrunks(
+        [&](int key) { return !dense.count(key) && !absorbed.count(key) && root(key)[2] >= 2.0f; },
+        [&](int k, const std::vector<int> &near) {
+            for (int m : near) {
+                const Vec3f rk = root(k), rm = root(m), bk = baseTop(k), bm = baseTop(m);
+                if (!(rk[2] > bm[2] && bk[2] < rm[2] && std::min(rk[2], rm[2]) >= std::max(bk[2], bm[2]))) continue;
+                if (barPartners[k].size() >= 3 || barPartners[m].count(k)) continue;
+                tieBraces(k, m);
+            }
+        });
 }
 
 void VerticalRun::closeRing()
@@ -381,8 +378,9 @@ void VerticalRun::branchDenseTrunks()
         for (int i : cluster) {
             if (!standing(i)) continue;
             const float target = a[2] - distXY(r, root(i));
-            if (!(target >= baseTop(i)[2] && target <= root(i)[2]) || !strictlyInside(i, target)) continue;
-            const Vec3f v = columnAt(i, target);
+            const Column ci = column(i);
+            if (!(target >= ci.base[2] && target <= ci.root[2]) || !ci.strictlyInside(target)) continue;
+            const Vec3f v = ci.at(target);
             if (!clear(a, v)) continue;
             if (!added) {
                 addBar(a, v, k, i);
@@ -409,7 +407,7 @@ void VerticalRun::branchDenseTrunks()
             if (!standing(j) || !(root(j)[2] - baseTop(j)[2] >= 1.0f) || !(distXY(r, root(j)) >= 0.001f)) continue;
             const float t = root(j)[2] - 0.5f + distXY(r, root(j));
             if (!(l[2] < t && t < r[2])) continue;
-            const Vec3f from(r[0], r[1], t), to = columnAt(j, root(j)[2] - 0.5f);
+            const Vec3f from(r[0], r[1], t), to = column(j).at(root(j)[2] - 0.5f);
             if (!clear(from, to)) continue;
             addBar(from, to, k, j);
             lowest = bars == 0 ? t : std::min(lowest, t);
@@ -457,34 +455,28 @@ void VerticalRun::braceColumns()
             }
         for (int m : partners) {
             if (dense.count(m) || excluded.count(m) || elementAt(m).trunkPoints.size() != 2) continue;
-            const Vec3f rm = rootOf(m), bm = elementAt(m).trunkPoints[0];
-            const auto onK = [&](float z) { return r[2] - b[2] != 0.0f ? b + (r - b) * ((z - b[2]) / (r[2] - b[2])) : b; };
-            const auto onM = [&](float z) { return rm[2] - bm[2] != 0.0f ? bm + (rm - bm) * ((z - bm[2]) / (rm[2] - bm[2])) : bm; };
-            const auto insideM = [&](float z) { return bm[2] < z && z < rm[2]; };
-            const float v = std::max({b[2], bm[2], bott + 0.5f});
-            const float a = distXY(b, bm);
+            const Column ck{b, r}, cm{elementAt(m).trunkPoints[0], rootOf(m)};
+            const float v = std::max({ck.base[2], cm.base[2], bott + 0.5f});
+            const float a = distXY(ck.base, cm.base);
             const float height = r[2] - b[2];
+            const auto tryBar = [&](const Vec3f &from, const Vec3f &to) {
+                if (!clear(from, to)) return false;
+                addBar(from, to, k, m);
+                return true;
+            };
             if (a < 5.0f) {
+                // X-bracing in 10 mm bands.
                 const int bands = int(std::floor(height / 10.0f));
                 for (int i = 0; i < bands; ++i) {
                     const float z0 = 10.0f * float(i) + v;
-                    const Vec3f s1 = onK(z0), e1 = onM(z0 + a);
-                    if (insideM(e1[2]) && r[2] > s1[2] && clear(s1, e1)) addBar(s1, e1, k, m);
-                    const Vec3f s2 = onM(z0 + 10.0f - a), e2 = onK(z0 + 10.0f);
-                    if (e2[2] < r[2] && insideM(s2[2]) && clear(s2, e2)) addBar(s2, e2, k, m);
+                    const Vec3f s1 = ck.at(z0), e1 = cm.at(z0 + a);
+                    if (cm.strictlyInside(e1[2]) && r[2] > s1[2]) tryBar(s1, e1);
+                    const Vec3f s2 = cm.at(z0 + 10.0f - a), e2 = ck.at(z0 + 10.0f);
+                    if (e2[2] < r[2] && cm.strictlyInside(s2[2])) tryBar(s2, e2);
                 }
                 continue;
             }
-            int added = 0;
-            const int steps = int(std::floor(height / a));
-            for (int j = 0; j < steps; j += 2) {
-                const Vec3f p1 = onK(float(j) * a + v), p2 = onM(float(j) * a + v + a), p3 = onK(float(j) * a + v + 2 * a);
-                if (insideM(p2[2]) && r[2] > p1[2] && clear(p1, p2)) { addBar(p1, p2, k, m); ++added; }
-                if (r[2] > p3[2] && insideM(p2[2]) && clear(p2, p3)) { addBar(p2, p3, k, m); ++added; }
-            }
-            if (added >= 2) continue;
-            const Vec3f q1 = onM(v), q2 = onK(v + a);
-            if (insideM(q1[2]) && r[2] > q2[2] && clear(q1, q2)) addBar(q1, q2, k, m);
+            zigZagBars(ck, cm, v, a, int(std::floor(height / a)), tryBar);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "autosupportparaedit_p.h"
 
+#include "formparts_p.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -10,17 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
+using FormParts::named;
 
 AutoSupportParaEdit::AutoSupportParaEdit(QWidget* parent)
     : QWidget(parent)

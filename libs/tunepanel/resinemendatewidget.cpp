@@ -1,5 +1,6 @@
 #include "resinemendatewidget_p.h"
 
+#include "formparts_p.h"
 #include "resinparaconversation.h"
 #include "tunepanellog_p.h"
 
@@ -8,30 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
+using FormParts::named;
+using FormParts::iconButton;
+
 namespace {
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* resetButton(QWidget* parent, const char* name)
-{
-    auto* button = named<QPushButton>(parent, name);
-    button->setMinimumSize(24, 24);
-    button->setIconSize(QSize(24, 24));
-    return button;
-}
 
 // A type name becomes a template file name in the resin folder, so it must stay a plain name.
 bool isPlainName(const QString& name)
@@ -59,7 +45,7 @@ ResinEmendateWidget::ResinEmendateWidget(QWidget* parent)
     auto* defaultRow = new QHBoxLayout;
     m_defaultLabel = named<QLabel>(this, "defaultLabel");
     m_defaultLabel->setMinimumHeight(16);
-    m_resetDefault = resetButton(this, "resetDefaultButton");
+    m_resetDefault = iconButton(this, "resetDefaultButton", 24);
     defaultRow->addWidget(m_defaultLabel);
     defaultRow->addStretch();
     defaultRow->addWidget(m_resetDefault);
@@ -70,7 +56,7 @@ ResinEmendateWidget::ResinEmendateWidget(QWidget* parent)
     layout->addSpacing(20);
     auto* customRow = new QHBoxLayout;
     m_customLabel = named<QLabel>(this, "customLabel");
-    m_resetCustom = resetButton(this, "resetCustomButton");
+    m_resetCustom = iconButton(this, "resetCustomButton", 24);
     customRow->addWidget(m_customLabel);
     customRow->addStretch();
     customRow->addWidget(m_resetCustom);
@@ -204,9 +190,4 @@ void ResinEmendateWidget::changeEvent(QEvent* event)
 }
 
 void ResinEmendateWidget::paintEvent(QPaintEvent*)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-}
+{ FormParts::paintStyledBackground(this); }

@@ -114,6 +114,14 @@ void ShapePageBase::show(QDoubleSpinBox* box, float value)
     box->setValue(value);
 }
 
+bool ShapePageBase::pick(const QStringList& names, int i, QString& field)
+{
+    if (i < 0 || i >= names.size())
+        return false;
+    field = names.at(i);
+    return true;
+}
+
 TopShapePage::TopShapePage(QWidget* parent)
     : ShapePageBase("TopShapePage", parent)
 {
@@ -150,10 +158,8 @@ void TopShapePage::setShapePara(const TopSupportShape& para)
 
 void TopShapePage::OnSupport_Contact_AttachType_Change(int type)
 {
-    if (type < 0 || type >= TopContactShapeList.size())
-        return;
-    m_para.contactShape = TopContactShapeList.at(type);
-    emit TopShapeChanged(m_para);
+    if (pick(TopContactShapeList, type, m_para.contactShape))
+        emit TopShapeChanged(m_para);
 }
 
 void TopShapePage::OnSupport_Top_Penetration_Changed(double value)
@@ -170,10 +176,8 @@ void TopShapePage::OnSupport_Contact_Diameter_Change(double value)
 
 void TopShapePage::OnSupport_Top_AttachType_Changed(int type)
 {
-    if (type < 0 || type >= TopShapeList.size())
-        return;
-    m_para.shape = TopShapeList.at(type);
-    emit TopShapeChanged(m_para);
+    if (pick(TopShapeList, type, m_para.shape))
+        emit TopShapeChanged(m_para);
 }
 
 void TopShapePage::OnSupport_Top_Diameter_Changed(double value)
@@ -217,10 +221,8 @@ void MidShapePage::setShapePara(const MidSupportShape& para)
 
 void MidShapePage::OnSupport_Mid_AttachType_Changed(int value)
 {
-    if (value < 0 || value >= MidShapeList.size())
-        return;
-    m_para.shape = MidShapeList.at(value);
-    emit MidShapeParaChanged(m_para);
+    if (pick(MidShapeList, value, m_para.shape))
+        emit MidShapeParaChanged(m_para);
 }
 
 void MidShapePage::OnSupport_Mid_Diameter_Changed(double value)
@@ -262,10 +264,8 @@ void BottomShapePage::setShapePara(const BottSupportShape& para)
 
 void BottomShapePage::OnSupport_Bottom_AttachType_Changed(int type)
 {
-    if (type < 0 || type >= BottShapeList.size())
-        return;
-    m_para.shape = BottShapeList.at(type);
-    emit BottShapeParaChanged(m_para);
+    if (pick(BottShapeList, type, m_para.shape))
+        emit BottShapeParaChanged(m_para);
 }
 
 void BottomShapePage::OnSupport_Bottom_Diameter_Changed(double value)
@@ -282,10 +282,8 @@ void BottomShapePage::OnSupport_Bottom_Thickness_Changed(double value)
 
 void BottomShapePage::OnSupport_Contact_Shape_Changed(int type)
 {
-    if (type < 0 || type >= BottContactShapeList.size())
-        return;
-    m_para.contactShape = BottContactShapeList.at(type);
-    emit BottShapeParaChanged(m_para);
+    if (pick(BottContactShapeList, type, m_para.contactShape))
+        emit BottShapeParaChanged(m_para);
 }
 
 void BottomShapePage::OnSupport_Contact_Diameter_Changed(double value)
@@ -326,10 +324,8 @@ void RaftShapePage::setShapePara(const RaftSupportShape& para)
 
 void RaftShapePage::OnSupport_Raft_AttachType_Changed(int type)
 {
-    if (type < 0 || type >= RaftShapeList.size())
-        return;
-    m_para.shape = RaftShapeList.at(type);
-    emit RaftShapeParaChanged(m_para);
+    if (pick(RaftShapeList, type, m_para.shape))
+        emit RaftShapeParaChanged(m_para);
 }
 
 void RaftShapePage::OnSupport_Raft_Thickness_Changed(double value)

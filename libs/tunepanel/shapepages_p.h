@@ -32,6 +32,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void select(QComboBox* box, const QStringList& names, const QString& stored) const;
     static void show(QDoubleSpinBox* box, float value);
+    // Stores entry i of the name list; an index no entry has (-1 from a box being emptied)
+    // stores nothing and answers false.
+    static bool pick(const QStringList& names, int i, QString& field);
 
     QVBoxLayout* m_layout = nullptr;
 

@@ -1,5 +1,6 @@
 #include "supportshapeedit_p.h"
 
+#include "formparts_p.h"
 #include "shapepages_p.h"
 
 #include <QAction>
@@ -10,9 +11,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +30,13 @@ QPolygonF band(double cx, double y0, double a, double y1, double b)
 {
     return QPolygonF() << QPointF(cx, y0) << QPointF(cx + a, y0) << QPointF(cx + b, y1) << QPointF(cx, y1)
                        << QPointF(cx - b, y1) << QPointF(cx - a, y0);
+}
+
+// A half width from a damaged record (NaN, 1e30) must reach neither the rasteriser nor an int:
+// past the image edge everything is clipped anyway.
+double onImage(double halfWidth, double limit)
+{
+    return std::isfinite(halfWidth) ? qBound(-limit, halfWidth, limit) : 0.0;
 }
 
 } // namespace
@@ -160,9 +169,9 @@ void SupportShapeEdit::drawSupportShape()
     const double cx = w * 0.5;
     const double y0 = 5;
     // 16 pixels per millimetre of radius for the top, 8 for the column and the base.
-    const double t = m_shape.top.diameter * 0.5 * 16;
-    const double m = m_shape.mid.diameter * 0.5 * 16 * 0.5;
-    const double b = m_shape.bott.diameter * 0.5 * 16 * 0.5;
+    const double t = onImage(m_shape.top.diameter * 0.5 * 16, 4 * w);
+    const double m = onImage(m_shape.mid.diameter * 0.5 * 16 * 0.5, w);
+    const double b = onImage(m_shape.bott.diameter * 0.5 * 16 * 0.5, w);
     const double y1 = y0 + h * 0.17;
     const double y2 = y1 + h * 0.615;
     const double y3 = y2 + h * 0.115;
@@ -174,8 +183,9 @@ void SupportShapeEdit::drawSupportShape()
     painter.setPen(cyan);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.drawPolygon(band(cx, y0, t * 0.125, y1, t * 0.5), Qt::OddEvenFill);
-    const int depth = int(y0 + m_shape.top.contactDepth * 16);
-    painter.drawLine(int(cx - w * 0.5), depth, int(cx + w * 0.5), depth);
+    const double depth = y0 + m_shape.top.contactDepth * 16;
+    if (depth > -1 && depth < h)
+        painter.drawLine(int(cx - w * 0.5), int(depth), int(cx + w * 0.5), int(depth));
     painter.drawPolygon(band(cx, y1, m, y2, m), Qt::OddEvenFill);
     painter.drawPolygon(band(cx, y2, b, y3, b), Qt::OddEvenFill);
     painter.end();
@@ -222,12 +232,7 @@ void SupportShapeEdit::retranslateUi()
 }
 
 void SupportShapeEdit::paintEvent(QPaintEvent*)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-}
+{ FormParts::paintStyledBackground(this); }
 
 void SupportShapeEdit::changeEvent(QEvent* event)
 {

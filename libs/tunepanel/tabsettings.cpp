@@ -1,6 +1,7 @@
 #include "tabsettings.h"
 
 #include "arrowtoolbutton.h"
+#include "formparts_p.h"
 #include "machinesettingswidget.h"
 #include "slicesettingswidget_p.h"
 
@@ -12,33 +13,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QFrame* line(QWidget* parent, const char* name)
-{
-    auto* frame = named<QFrame>(parent, name);
-    frame->setFrameShape(QFrame::HLine);
-    frame->setFrameShadow(QFrame::Sunken);
-    return frame;
-}
-
-QPushButton* smallButton(QWidget* parent, const char* name, int iconSize)
-{
-    auto* button = named<QPushButton>(parent, name);
-    button->setMinimumSize(24, 24);
-    button->setIconSize(QSize(iconSize, iconSize));
-    return button;
-}
-
-} // namespace
+using FormParts::named;
+using FormParts::line;
+using FormParts::iconButton;
 
 TabSettings::TabSettings(QWidget* parent)
     : QWidget(parent)
@@ -64,11 +41,11 @@ TabSettings::TabSettings(QWidget* parent)
     m_sliceHeader->setMinimumHeight(32);
     sliceRow->addWidget(m_sliceHeader);
     sliceRow->addStretch();
-    m_moreButton = smallButton(content, "moreButton", 24);
+    m_moreButton = iconButton(content, "moreButton", 24);
     m_moreButton->setCheckable(true);
     m_moreButton->setAutoFillBackground(true);
     sliceRow->addWidget(m_moreButton);
-    m_sliceReset = smallButton(content, "sliceParaResetButton", 24);
+    m_sliceReset = iconButton(content, "sliceParaResetButton", 24);
     sliceRow->addWidget(m_sliceReset);
     rows->addLayout(sliceRow);
     rows->addWidget(line(content, "sliceSettingsLine"));
@@ -82,7 +59,7 @@ TabSettings::TabSettings(QWidget* parent)
     m_machineHeader->setMinimumHeight(32);
     machineRow->addWidget(m_machineHeader);
     machineRow->addStretch();
-    m_machineReset = smallButton(content, "machineParaResetButton", 32);
+    m_machineReset = iconButton(content, "machineParaResetButton", 32);
     machineRow->addWidget(m_machineReset);
     rows->addLayout(machineRow);
     rows->addWidget(line(content, "machineSettingsLine"));

@@ -2,35 +2,21 @@
 
 #include "arrowtoolbutton.h"
 #include "autosupportparaedit_p.h"
+#include "formparts_p.h"
 #include "supportshapeedit_p.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using FormParts::named;
+using FormParts::line;
+
 namespace {
-
-template <typename T>
-T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QFrame* line(QWidget* parent, const char* name)
-{
-    auto* frame = named<QFrame>(parent, name);
-    frame->setFrameShape(QFrame::HLine);
-    frame->setFrameShadow(QFrame::Sunken);
-    return frame;
-}
 
 // A section header with its reset button at the right.
 QHBoxLayout* headerRow(QWidget* parent, ArrowToolButton*& header, const char* headerName, QPushButton** reset,
@@ -199,12 +185,7 @@ void TabSupports::machineTypeSwitched(const SupportShapePara& shape, const AutoS
 QString TabSupports::getUiMode() const { return m_uiMode; }
 
 void TabSupports::paintEvent(QPaintEvent*)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-}
+{ FormParts::paintStyledBackground(this); }
 
 void TabSupports::changeEvent(QEvent* event)
 {

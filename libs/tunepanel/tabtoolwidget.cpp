@@ -1,14 +1,13 @@
 #include "tabtoolwidget.h"
 
+#include "formparts_p.h"
 #include "tabsettings.h"
 #include "tabsupports.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QStackedWidget>
-#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -172,9 +171,4 @@ void TabToolWidget::changeEvent(QEvent* event)
 }
 
 void TabToolWidget::paintEvent(QPaintEvent*)
-{
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-}
+{ FormParts::paintStyledBackground(this); }

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 template <typename T>
@@ -161,6 +163,23 @@ void TestTunePanelWidgets::shapeEditorPreview()
     editor.setSupportShape(wide);
     QCOMPARE(editor.previewImage().pixelColor(0, 98), cyan);
     QCOMPARE(editor.previewImage().pixelColor(109, 98), cyan);
+
+    // Values of a damaged file draw what they can and leave out the rest.
+    SupportShapePara damaged = SupportShapeStructArray[1];
+    damaged.top.diameter = std::numeric_limits<float>::quiet_NaN();
+    damaged.top.contactDepth = std::numeric_limits<float>::quiet_NaN();
+    damaged.mid.diameter = 1e30f;
+    damaged.bott.diameter = -1e30f;
+    editor.setSupportShape(damaged);
+    QCOMPARE(editor.previewImage().pixelColor(1, 11), grey);
+    QCOMPARE(editor.previewImage().pixelColor(0, 50), cyan);
+    QCOMPARE(editor.previewImage().pixelColor(109, 50), cyan);
+    QCOMPARE(editor.previewImage().pixelColor(0, 98), cyan);
+    damaged.top.contactDepth = -1e30f;
+    damaged.bott.diameter = std::numeric_limits<float>::infinity();
+    editor.setSupportShape(damaged);
+    QCOMPARE(editor.previewImage().pixelColor(1, 0), grey);
+    QCOMPARE(editor.previewImage().pixelColor(45, 98), grey);
 }
 
 void TestTunePanelWidgets::shapeEditorUnknownNameKeepsTheBox()
