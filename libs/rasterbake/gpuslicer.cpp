@@ -145,10 +145,17 @@ bool GpuSlicer::ZipFiles(const QString &dir)
 {
     if (!mSlicedFile)
         return false;
+    const QString machineFile = mScene->GetMachineFilePath();
+    const QString sliceParaFile = mScene->GetSliceParaFilePath();
+    if (machineFile.isEmpty() || sliceParaFile.isEmpty()) {
+        removeLayerFiles(dir);
+        qCWarning(lcGpuSlicer) << "the parameter files of" << mFilePath << "could not be written";
+        return false;
+    }
     QImage preview = mScene->GetPreviewImage();
     mSlicedFile->SetPreviewImage(preview);
-    mSlicedFile->SetMachineFile(mScene->GetMachineFilePath());
-    mSlicedFile->SetSliceParaFile(mScene->GetSliceParaFilePath());
+    mSlicedFile->SetMachineFile(machineFile);
+    mSlicedFile->SetSliceParaFile(sliceParaFile);
     mSlicedFile->SetLayerCount(int(mLayerTotal));
     connect(mSlicedFile->GetQObject(), SIGNAL(fileClosed()), this, SIGNAL(writeComplete()), Qt::UniqueConnection);
     connect(mSlicedFile->GetQObject(), SIGNAL(setProgress(qint64, qint64)), this, SIGNAL(setProgress(qint64, qint64)),

@@ -60,7 +60,7 @@ AutoConfigSlicePara AutoConfigSliceParaFile::Read(const QString& path)
     return para;
 }
 
-void AutoConfigSliceParaFile::Write(const QString& path, const AutoConfigSlicePara& para)
+bool AutoConfigSliceParaFile::Write(const QString& path, const AutoConfigSlicePara& para)
 {
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(kGroup);
@@ -69,6 +69,8 @@ void AutoConfigSliceParaFile::Write(const QString& path, const AutoConfigSlicePa
     writeLayerParaRange(&settings, para.range);
     settings.endGroup();
     ResinGroups::write(settings, para.para);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 void AutoConfigSliceParaFile::readLayerParaRange(QSettings* settings, SliceParaRange& range)

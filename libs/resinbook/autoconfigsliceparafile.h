@@ -13,8 +13,8 @@ class AutoConfigSliceParaFile {
 public:
     // A missing or unreadable file reads as the default configuration.
     static AutoConfigSlicePara Read(const QString& path);
-    // Keeps the file's other groups; a file that cannot be written stays as it was.
-    static void Write(const QString& path, const AutoConfigSlicePara& para);
+    // Keeps the file's other groups; a file that cannot be written stays as it was and gives false.
+    static bool Write(const QString& path, const AutoConfigSlicePara& para);
 
     // Inside the settings' current group: the eleven stored keys of subgroup "Ranges". A missing
     // key keeps the field's value.

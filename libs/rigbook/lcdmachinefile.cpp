@@ -31,7 +31,7 @@ LcdMachine LcdMachineFile::Read(const QString& path)
     return m;
 }
 
-void LcdMachineFile::Write(const QString& path, const LcdMachine& machine)
+bool LcdMachineFile::Write(const QString& path, const LcdMachine& machine)
 {
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("machine"));
@@ -47,4 +47,6 @@ void LcdMachineFile::Write(const QString& path, const LcdMachine& machine)
     settings.setValue(QStringLiteral("yblank"), fixed2(machine.yBlank));
     settings.setValue(QStringLiteral("zsize"), fixed2(machine.zSize));
     settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }

@@ -527,18 +527,24 @@ const AutoSupportParameter &Scene::getAutoSupportPara() const
     return mAutoSupportPara;
 }
 
+// An empty path when the file could not be written: a stale file of an earlier job must never
+// be packed into a new sliced file as if it held this scene's parameters.
 QString Scene::GetMachineFilePath()
 {
     const QString path = tempFile("machine.mac");
-    LcdMachineFile::Write(path, mMachine);
-    return path;
+    if (LcdMachineFile::Write(path, mMachine))
+        return path;
+    qCWarning(lcScene) << "could not write" << path;
+    return QString();
 }
 
 QString Scene::GetSliceParaFilePath()
 {
     const QString path = tempFile("slice.para");
-    AutoConfigSliceParaFile::Write(path, mAutoConfigPara);
-    return path;
+    if (AutoConfigSliceParaFile::Write(path, mAutoConfigPara))
+        return path;
+    qCWarning(lcScene) << "could not write" << path;
+    return QString();
 }
 
 QString Scene::GetLayerParasFilePath()

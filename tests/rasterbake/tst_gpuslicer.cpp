@@ -64,6 +64,7 @@ private slots:
     void targetCannotBeOpened();
     void noLayers();
     void layerFilesCannotBeWritten();
+    void parameterFilesCannotBeWritten();
     void cancelInTheMiddle();
     void secondJobReplacesWriters();
     void printInfoWithoutGroup();
@@ -228,6 +229,29 @@ void TestGpuSlicer::layerFilesCannotBeWritten()
     QVERIFY(done.wait(60000));
     QCOMPARE(done.at(0).at(0).toUInt(), 0u);
     QVERIFY(!slicer.ZipFiles(work() + "no/such/folder/"));
+}
+
+void TestGpuSlicer::parameterFilesCannotBeWritten()
+{
+    addModel(m_scene.get(), 1);
+    const QString target = work() + "part.olk";
+    GpuSlicer slicer(m_scene.get(), work());
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    QVERIFY(slicer.GenerateLayerImages(target));
+    QVERIFY(done.wait(60000));
+    QVERIFY(done.at(0).at(0).toUInt() > 0);
+
+    // A folder in the way of the temporary machine file: the container must not be assembled
+    // from a stale or missing parameter file.
+    const QString machineFile = m_folders->tempDir() + "/machine.mac";
+    QFile::remove(machineFile);
+    QVERIFY(QDir().mkdir(machineFile));
+    const bool zipped = slicer.ZipFiles(work());
+    QVERIFY(QDir().rmdir(machineFile));
+    QVERIFY2(!zipped, "assembly was reported complete without its machine file");
+    QVERIFY(!QFile::exists(target));
+    const QStringList leftovers = QDir(work()).entryList({"*Img"}, QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(", ")));
 }
 
 void TestGpuSlicer::cancelInTheMiddle()

@@ -73,6 +73,7 @@ private slots:
     void pitchRoundedToTwoDecimals();
     void sizesInFileIgnored();
     void otherGroupsKept();
+    void writeFailureReported();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -319,11 +320,18 @@ void TestRigbook::otherGroupsKept()
         settings.setValue("printinfo/layers", 12);
         settings.setValue("machine/vendorNote", "kept");
     }
-    LcdMachineFile::Write(file, LcdMachineTypes[1]);
+    QVERIFY(LcdMachineFile::Write(file, LcdMachineTypes[1]));
     QSettings settings(file, QSettings::IniFormat);
     QCOMPARE(settings.value("printinfo/layers").toInt(), 12);
     QCOMPARE(settings.value("machine/vendorNote").toString(), QStringLiteral("kept"));
     QCOMPARE(settings.value("machine/type").toString(), QStringLiteral("Orlin"));
+}
+
+void TestRigbook::writeFailureReported()
+{
+    const QString folder = path("occupied.mac");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY2(!LcdMachineFile::Write(folder, LcdMachineTypes[0]), "writing onto a folder must fail");
 }
 
 QTEST_GUILESS_MAIN(TestRigbook)

@@ -106,6 +106,7 @@ private slots:
     void saveModelFile();
     void boundsAndClip();
     void temporaryFiles();
+    void temporaryFilesThatCannotBeWritten();
     void cameraType();
     void stringTables();
     void twoScenes();
@@ -540,6 +541,20 @@ void TestScene::temporaryFiles()
     const QString layerPath = m_scene->GetLayerParasFilePath();
     QCOMPARE(layerPath, m_folders->tempDir() + "/layerparas.csv");
     QVERIFY(!QFile::exists(layerPath));
+}
+
+void TestScene::temporaryFilesThatCannotBeWritten()
+{
+    // A folder where the file should be: the write fails and no path is handed out.
+    for (const QString name : {"machine.mac", "slice.para"}) {
+        const QString path = m_folders->tempDir() + '/' + name;
+        QFile::remove(path);
+        QVERIFY(QDir().mkdir(path));
+        const QString got = name == QLatin1String("machine.mac") ? m_scene->GetMachineFilePath()
+                                                                 : m_scene->GetSliceParaFilePath();
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY2(got.isEmpty(), qPrintable(name + " was reported written: " + got));
+    }
 }
 
 void TestScene::cameraType()
