@@ -92,12 +92,24 @@ const char* const kStyleSheet =
     "QSpinBox::down-button{subcontrol-origin: border; subcontrol-position: left; width: 14px; height: 22px;"
     " image: url(:/Platform/Icon/spin_down.png);}";
 
+QString shown(float value) { return QString::number(value, 'f', 3); }
+
 // "nan", "inf" and numbers past the float range are no exposure or lift a printer can take;
 // like any other text that is not a number they read as 0.
 float numberOf(const QLineEdit* edit)
 {
     const float value = edit->text().toFloat();
     return std::isfinite(value) ? value : 0.0f;
+}
+
+// Leaving a field whose text still shows the stored value is no edit: reading the text back
+// would cut the value to the three decimals shown and hand the whole range on as changed.
+bool take(const QLineEdit* edit, float& field)
+{
+    if (edit->text() == shown(field))
+        return false;
+    field = numberOf(edit);
+    return true;
 }
 
 } // namespace
@@ -125,10 +137,10 @@ LayerParaSettingWidget::~LayerParaSettingWidget() { delete ui; }
 void LayerParaSettingWidget::showPara(const PerLayerPara& para)
 {
     const QSignalBlocker blocker(this);
-    ui->expTimeEdit->setText(QString::number(para.exposureTime, 'f', 3));
-    ui->zLiftDistanceEdit->setText(QString::number(para.zLiftDistance, 'f', 3));
-    ui->zLiftSpeedEdit->setText(QString::number(para.zLiftSpeed, 'f', 3));
-    ui->zLayerHeightEdit->setText(QString::number(para.layerHeight, 'f', 3));
+    ui->expTimeEdit->setText(shown(para.exposureTime));
+    ui->zLiftDistanceEdit->setText(shown(para.zLiftDistance));
+    ui->zLiftSpeedEdit->setText(shown(para.zLiftSpeed));
+    ui->zLayerHeightEdit->setText(shown(para.layerHeight));
     for (QWidget* w : std::initializer_list<QWidget*>{ui->rangeStartLabel, ui->rangeStartSpinBox, ui->rangeEndLabel,
                                                        ui->rangeEndSpinBox})
         w->setVisible(mEditMode);
@@ -180,20 +192,20 @@ void LayerParaSettingWidget::setLayerRange(LayerParaRange range)
 
 void LayerParaSettingWidget::PushZLiftDistance()
 {
-    mLayerRange.para.zLiftDistance = numberOf(ui->zLiftDistanceEdit);
-    emit LayerParaRangeChanged(mLayerRange);
+    if (take(ui->zLiftDistanceEdit, mLayerRange.para.zLiftDistance))
+        emit LayerParaRangeChanged(mLayerRange);
 }
 
 void LayerParaSettingWidget::PushZLiftSpeed()
 {
-    mLayerRange.para.zLiftSpeed = numberOf(ui->zLiftSpeedEdit);
-    emit LayerParaRangeChanged(mLayerRange);
+    if (take(ui->zLiftSpeedEdit, mLayerRange.para.zLiftSpeed))
+        emit LayerParaRangeChanged(mLayerRange);
 }
 
 void LayerParaSettingWidget::PushExpTime()
 {
-    mLayerRange.para.exposureTime = numberOf(ui->expTimeEdit);
-    emit LayerParaRangeChanged(mLayerRange);
+    if (take(ui->expTimeEdit, mLayerRange.para.exposureTime))
+        emit LayerParaRangeChanged(mLayerRange);
 }
 
 void LayerParaSettingWidget::changeEvent(QEvent* event)

@@ -2,11 +2,11 @@
 
 #include "customdialogtitle_p.h"
 #include "framelesshelper_p.h"
+#include "styledbackground_p.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOption>
 #include <QWindow>
 
 CustomDialogTitle::CustomDialogTitle(int height, QWidget* parent)
@@ -53,10 +53,8 @@ void CustomDialogTitle::mousePressEvent(QMouseEvent* event)
 
 void CustomDialogTitle::paintEvent(QPaintEvent*)
 {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }
 
 void CustomDialogTitle::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #include "framelesstitlebar_p.h"
 
 #include "framelesshelper_p.h"
+#include "styledbackground_p.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOption>
 
 namespace {
 const char* const kMaximizeProperty = "maximizeProperty";
@@ -107,10 +107,8 @@ void FramelessTitleBar::mouseDoubleClickEvent(QMouseEvent*) { emit m_maximizeBut
 
 void FramelessTitleBar::paintEvent(QPaintEvent*)
 {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }
 
 void FramelessTitleBar::changeEvent(QEvent* event)

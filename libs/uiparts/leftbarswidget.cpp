@@ -1,11 +1,11 @@
 #include "leftbarswidget.h"
 
 #include "leftbarswidget_p.h"
+#include "styledbackground_p.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QPainter>
-#include <QStyleOption>
 
 #include <iterator>
 
@@ -126,9 +126,7 @@ void LeftBarsWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPixmap background(kBackground);
     painter.drawPixmap(0, 0, background.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }
 
 void LeftBarsWidget::changeEvent(QEvent* event)

@@ -1,8 +1,9 @@
 #include "toolbarcontent.h"
 
+#include "styledbackground_p.h"
+
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOption>
 
 ToolBarContent::ToolBarContent(QWidget* parent)
     : QWidget(parent)
@@ -14,8 +15,6 @@ void ToolBarContent::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void ToolBarContent::paintEvent(QPaintEvent*)
 {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }

@@ -1,10 +1,10 @@
 #include "viewerbarswidget.h"
 
+#include "styledbackground_p.h"
 #include "viewerbarswidget_p.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QStyleOption>
 
 namespace {
 const QString kPad = QStringLiteral(":/Platform/Icon/viewbars.png");
@@ -34,9 +34,7 @@ void ViewerBarsWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, QPixmap(kPad).scaled(size(), Qt::IgnoreAspectRatio));
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    drawStyledBackground(this, painter);
 }
 
 void ViewerBarsWidget::changeEvent(QEvent* event)

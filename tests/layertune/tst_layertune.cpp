@@ -103,6 +103,7 @@ private slots:
     void editorReadsOnlyFiniteNumbers_data();
     void editorReadsOnlyFiniteNumbers();
     void editorSettersStayQuiet();
+    void editorLeavingAFieldUnchangedKeepsTheValue();
 };
 
 void TestLayerTune::grouping_data()
@@ -346,6 +347,28 @@ void TestLayerTune::editorSettersStayQuiet()
     editor.LayerParaEditMode(false);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(editor.findChild<QLineEdit*>("zLiftDistanceEdit")->text(), QStringLiteral("1.000"));
+}
+
+void TestLayerTune::editorLeavingAFieldUnchangedKeepsTheValue()
+{
+    LayerParaSettingWidget editor;
+    editor.setWidgetsEnable(true);
+    editor.setLayerRange(LayerParaRange{0, 5, para(6.0004f, 2.5006f, 3, 0.05f)});
+    QSignalSpy changed(&editor, &LayerParaSettingWidget::LayerParaRangeChanged);
+    auto* exposure = editor.findChild<QLineEdit*>("expTimeEdit");
+    QCOMPARE(exposure->text(), QStringLiteral("2.501"));
+    emit exposure->editingFinished();
+    emit editor.findChild<QLineEdit*>("zLiftDistanceEdit")->editingFinished();
+    QCOMPARE(changed.count(), 0);
+
+    auto* speed = editor.findChild<QLineEdit*>("zLiftSpeedEdit");
+    speed->setText(QStringLiteral("2"));
+    emit speed->editingFinished();
+    QCOMPARE(changed.count(), 1);
+    const PerLayerPara sent = changed.at(0).at(0).value<LayerParaRange>().para;
+    QCOMPARE(sent.zLiftSpeed, 2.0f);
+    QCOMPARE(sent.exposureTime, 2.5006f);
+    QCOMPARE(sent.zLiftDistance, 6.0004f);
 }
 
 QTEST_MAIN(TestLayerTune)
