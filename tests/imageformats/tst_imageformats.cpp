@@ -331,6 +331,8 @@ private slots:
     void truncatedFilesFailCleanly();
     void hostileHeadersFailCleanly_data();
     void hostileHeadersFailCleanly();
+    void randomlyDamagedFilesNeverCrash_data();
+    void randomlyDamagedFilesNeverCrash();
     void shortRunDataStaysDark_data();
     void shortRunDataStaysDark();
     void orlinsBitArrayMustMatchTheHeader();
@@ -792,6 +794,11 @@ void TestImageFormats::hostileHeadersFailCleanly_data()
     QTest::newRow("orlinsPrev: preamble of 65536 x 65536") << QByteArray("orlinsPrev") << 36
                                                            << QByteArray::fromHex("00010000" "0000002a" "00010000");
     QTest::newRow("olkPrev: preamble width past the end") << QByteArray("olkPrev") << 36 << QByteArray::fromHex("ffffffff");
+    // 2 x 0xfffe0002 x 0x80010001 is 4 past a multiple of 2^64: two pixels to read, 2^63 to walk.
+    QTest::newRow("orlinsPrev: preamble whose byte count wraps") << QByteArray("orlinsPrev") << 36
+                                                                 << QByteArray::fromHex("fffe0002" "0000002a" "80010001");
+    QTest::newRow("olkPrev: preamble whose byte count wraps") << QByteArray("olkPrev") << 36
+                                                              << QByteArray::fromHex("0200feff" "2a000000" "01000180");
     QTest::newRow("orlinImg: four billion planes") << QByteArray("orlinImg") << 20 << QByteArray::fromHex("ffffffff");
 }
 
@@ -806,6 +813,41 @@ void TestImageFormats::hostileHeadersFailCleanly()
     const QImage image = decode(file, key, &ok);
     QVERIFY2(!ok, "a hostile header was read");
     QVERIFY(image.isNull());
+}
+
+void TestImageFormats::randomlyDamagedFilesNeverCrash_data()
+{
+    previewRoundTrip_data();
+    for (const QByteArray &key : kLayerKeys)
+        QTest::newRow(key) << key;
+}
+
+// Words set to extreme values and bytes flipped at random places of the frame and the data,
+// then a read: it may fail or paint anything, but never crash, hang or read past what the file
+// holds (a sanitizer build turns any stray access into a failure).
+void TestImageFormats::randomlyDamagedFilesNeverCrash()
+{
+    QFETCH(QByteArray, key);
+    const bool layer = kLayerKeys.contains(key);
+    const QByteArray good = encode(layer ? randomLayer(6) : randomPreview(6), key, 3);
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray file = good;
+        for (int k = 1 + random.bounded(3); k > 0; --k) {
+            // Mostly the header, the record and the preamble, where the counts are.
+            const int span = random.bounded(2) ? std::min(100, file.size()) : file.size();
+            const int at = 16 + random.bounded(span - 20);
+            if (random.bounded(2)) {
+                const quint32 extremes[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, quint32(file.size()),
+                                            random.generate()};
+                qToLittleEndian(extremes[random.bounded(7)], file.data() + at);
+            } else {
+                file[at] = char(file[at] ^ char(1 + random.bounded(255)));
+            }
+        }
+        decode(file, key);
+        decode(file);
+    }
 }
 
 void TestImageFormats::shortRunDataStaysDark_data()

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -141,6 +142,7 @@ private slots:
     void stepCallbackRunsThroughTheMetaObject();
     void corruptContainersFailCleanly_data();
     void corruptContainersFailCleanly();
+    void randomlyDamagedContainersNeverCrash();
 };
 
 void TestOrlinsFile::pluginIsFoundBySuffix()
@@ -399,6 +401,64 @@ void TestOrlinsFile::corruptContainersFailCleanly()
     QVERIFY2(!file->ReadHeaders(job.dir()), "a damaged container was opened");
     QImage image;
     QVERIFY(!file->GetLayerImage(&image, 2));
+}
+
+// Words set to extreme values, bytes flipped and cuts at random places, then every reading
+// operation: each has to fail or succeed without crashing, hanging or allocating from a garbage
+// count (a sanitizer build turns any stray access into a failure).
+void TestOrlinsFile::randomlyDamagedContainersNeverCrash()
+{
+    Job job;
+    bool written = false;
+    job.write(job.dir() + "good.orlins", 3, &written);
+    const QByteArray good = readAll(job.dir() + "good.orlins");
+    QVERIFY(written);
+    // The head, the preview preamble, the layer count and the layers carry every count and
+    // length; the preview pixels only values.
+    const QVector<QPair<int, int>> regions{{0, kHeaderSize + 16}, {kCountAt, good.size()}};
+    const QString bad = job.dir() + "bad.orlins";
+    for (quint32 seed = 1; seed <= 150; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray c = good;
+        for (int k = 1 + random.bounded(3); k > 0; --k) {
+            const QPair<int, int> region = regions[random.bounded(regions.size())];
+            const int at = region.first + random.bounded(region.second - region.first - 4);
+            if (random.bounded(2)) {
+                const quint32 extremes[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, quint32(c.size()),
+                                            quint32(c.size() - at), random.generate()};
+                qToBigEndian(extremes[random.bounded(8)], c.data() + at);
+            } else {
+                c[at] = char(c[at] ^ char(1 + random.bounded(255)));
+            }
+        }
+        if (random.bounded(4) == 0)
+            c.truncate(random.bounded(c.size()));
+        QFile damaged(bad);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c);
+        damaged.close();
+
+        QSharedPointer<SlicedFile> file = createFile();
+        QVERIFY(file->Open(bad, QIODevice::ReadOnly));
+        file->ReadHeaders(job.dir());
+        QImage image;
+        QBitArray bits;
+        PerLayerPara para;
+        const int n = file->GetLayerCount();
+        for (int i = 0; i < std::min(n, 4); ++i) {
+            file->GetLayerImage(&image, i);
+            file->GetLayerBits(bits, i);
+            file->GetPerLayerPara(para, i);
+        }
+        QVERIFY(!file->GetLayerImage(&image, n));
+        if (n <= 4)
+            file->ExtractFiles(job.dir());
+        file->GetPreviewImage(image, job.dir());
+        file->ExportMachineFile(job.dir() + "machine.ini");
+        file->ExportSliceParaFile(job.dir() + "slice.ini");
+        file->ExportPrintInfo(job.dir() + "print.info");
+        QVERIFY(file->Close());
+    }
 }
 
 QTEST_MAIN(TestOrlinsFile)

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 namespace CodecFrame {
@@ -58,14 +59,24 @@ bool decodeSwappedPreview(QDataStream &in, QImage *image, const SwappedPreviewLa
         in >> fourth;
     if (in.status() != QDataStream::Ok)
         return false;
+    // Checked before multiplying: a product past 64 bits would wrap to a few bytes and leave
+    // billions of rows to walk.
+    constexpr quint64 kMaxPixelBytes = quint64(std::numeric_limits<int>::max());
+    if (height != 0 && quint64(width) > kMaxPixelBytes / 2 / height)
+        return false;
     const quint64 pixelBytes = 2 * quint64(width) * quint64(height);
     QByteArray pixels;
-    if (pixelBytes > quint64(std::numeric_limits<int>::max()) || !readExactly(device, qint64(pixelBytes), &pixels))
+    if (!readExactly(device, qint64(pixelBytes), &pixels))
         return false;
-    const uchar *p = reinterpret_cast<const uchar *>(pixels.constData());
-    for (quint64 y = 0; y < height; ++y)
-        for (quint64 x = 0; x < width; ++x, p += 2)
+    // Only pixels inside the image are painted, so only those are visited.
+    const quint64 rows = std::min<quint64>(height, quint64(image->height()));
+    const quint64 columns = std::min<quint64>(width, quint64(image->width()));
+    const uchar *bytes = reinterpret_cast<const uchar *>(pixels.constData());
+    for (quint64 y = 0; y < rows; ++y) {
+        const uchar *p = bytes + 2 * y * width;
+        for (quint64 x = 0; x < columns; ++x, p += 2)
             setPixel565(image, x, y, fromSwapped(qFromLittleEndian<quint16>(p)));
+    }
     return true;
 }
 
