@@ -6,6 +6,7 @@
 #include "scene.h"
 #include "slicedfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -48,6 +49,9 @@ void GpuSlicer::ClearThreads()
 {
     qDeleteAll(mThreads);
     mThreads.clear();
+    // The joined writers may still have reports queued here. They must not reach a later job:
+    // its writers can be allocated where the deleted ones were, so the pointer proves nothing.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
 int GpuSlicer::antiLevel() const
@@ -111,8 +115,7 @@ void GpuSlicer::handOver(GpuSlicerThread *thread)
 
 void GpuSlicer::RequestNext(GpuSlicerThread *thread, float)
 {
-    // A report from a writer of an earlier job, already deleted, is not for this one.
-    if (!mThreads.contains(thread) || mCompleted)
+    if (mCompleted)
         return;
     ++mStoredCounter;
     if (thread->failed())

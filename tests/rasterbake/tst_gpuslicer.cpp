@@ -71,13 +71,26 @@ private slots:
 
 private:
     QString work() const { return m_work->path() + "/"; }
-    void slice(GpuSlicer &slicer, const QString &target, QSignalSpy &done);
+    bool layerFilesExist(const QString &suffix, const QString &base, uint count) const;
 
     std::unique_ptr<OrlTest::ScratchFolders> m_folders;
     std::unique_ptr<OrlTest::GlContext> m_gl;
     std::unique_ptr<Scene> m_scene;
     std::unique_ptr<QTemporaryDir> m_work;
 };
+
+// Whether the layer files 0 .. count - 1 of the target <base>.<suffix> are in the working folder.
+bool TestGpuSlicer::layerFilesExist(const QString &suffix, const QString &base, uint count) const
+{
+    QSharedPointer<SlicedFile> names = PluginHost::createFile<SlicedFileInterface>(suffix);
+    names->Open(m_work->path() + "/probe." + suffix, QIODevice::WriteOnly);
+    bool all = true;
+    for (uint i = 0; i < count; ++i)
+        all = all && QFile::exists(work() + names->GetLayerFileName(int(i)).replace("probe", base));
+    names->Close();
+    QFile::remove(m_work->path() + "/probe." + suffix);
+    return all;
+}
 
 void TestGpuSlicer::initTestCase()
 {
@@ -138,18 +151,8 @@ void TestGpuSlicer::endToEnd()
     QSignalSpy progress(&slicer, &GpuSlicer::setProgress);
     QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
     bool allStored = false;
-    connect(&slicer, &GpuSlicer::generateImagesComplete, this, [&](uint count) {
-        // Every layer file exists when completion is reported.
-        allStored = count > 0;
-        QSharedPointer<SlicedFile> names = PluginHost::createFile<SlicedFileInterface>(suffix);
-        names->Open(m_work->path() + "/probe." + suffix, QIODevice::WriteOnly);
-        for (uint i = 0; i < count; ++i) {
-            const QString name = names->GetLayerFileName(int(i)).replace("probe", "part");
-            allStored = allStored && QFile::exists(work() + name);
-        }
-        names->Close();
-        QFile::remove(m_work->path() + "/probe." + suffix);
-    });
+    connect(&slicer, &GpuSlicer::generateImagesComplete, this,
+            [&](uint count) { allStored = count > 0 && layerFilesExist(suffix, "part", count); });
     QVERIFY(slicer.GenerateLayerImages(target));
     QVERIFY(done.wait(300000));
     QCOMPARE(done.at(0).at(0).toUInt(), uint(layers));
@@ -272,15 +275,27 @@ void TestGpuSlicer::cancelInTheMiddle()
 
 void TestGpuSlicer::secondJobReplacesWriters()
 {
-    addModel(m_scene.get(), 2);
+    addModel(m_scene.get(), 10);
     GpuSlicer slicer(m_scene.get(), work());
     QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    bool allStored = false;
+    QDateTime completed;
+    connect(&slicer, &GpuSlicer::generateImagesComplete, this, [&](uint count) {
+        completed = QDateTime::currentDateTime();
+        allStored = count > 0 && layerFilesExist("olk", "second", count);
+    });
     QVERIFY(slicer.GenerateLayerImages(work() + "first.olk"));
+    // The first writers store their layers and report while no event is handled; those reports
+    // must not count for the second job, whose writers may live where the first ones did.
+    QThread::msleep(300);
     QVERIFY(slicer.GenerateLayerImages(work() + "second.olk"));
     QVERIFY(done.wait(60000));
     QTest::qWait(200);
     QCOMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toUInt(), uint(m_scene->GetLayersCount()));
+    QVERIFY2(allStored, "the second job completed before every layer file was stored");
+    for (const QFileInfo &layer : QDir(work()).entryInfoList({"second_*"}, QDir::Files))
+        QVERIFY2(layer.lastModified() <= completed, qPrintable(layer.fileName() + " was written after completion"));
     QCOMPARE(slicer.GetFilePath(), work() + "second.olk");
     QVERIFY(slicer.ZipFiles(work()));
     QVERIFY(QFile::exists(work() + "second.olk"));
