@@ -59,6 +59,13 @@ bool modelArraysUsable(const std::vector<float> &xyz, const std::vector<int> &tr
     return true;
 }
 
+// A damaged record (a NaN or infinite value) keeps the engine's current value for that field
+// instead of spreading non-finite coordinates through the result.
+void take(float &field, float value)
+{
+    if (std::isfinite(value)) field = value;
+}
+
 } // namespace
 
 BaseSupport::BaseSupport() : d(std::make_unique<BaseSupportPrivate>()) {}
@@ -102,19 +109,21 @@ void BaseSupport::setSupportShapeParas(SupportShape &shape)
     if (shape.topLength > 4.5f) shape.topLength = 4.5f;
     RaftBuilder *raft = d->raftBuilder.get();
     if (raft) {
-        raft->thickness = shape.raftHeight;
-        raft->innerThickness = shape.raftInner;
-        raft->slopeAngle = 90.0f - std::min(90.0f, shape.raftAngle);
+        take(raft->thickness, shape.raftHeight);
+        take(raft->innerThickness, shape.raftInner);
+        if (std::isfinite(shape.raftAngle)) raft->slopeAngle = 90.0f - std::min(90.0f, shape.raftAngle);
     }
     TreeGenerator &g = d->generator;
-    g.contactDiameter = shape.contactDiameter;
-    g.topLength = shape.topLength;
-    g.topPenetrate = shape.topPenetrate;
-    g.topDiameter = shape.topDiameter;
-    g.midDiameter = shape.midDiameter;
-    g.halfMidDiameter = shape.midDiameter * 0.5f;
-    g.bottThickness = shape.bottThickness;
-    d->spacingUnit = float(double(shape.midDiameter) / 1.2);
+    take(g.contactDiameter, shape.contactDiameter);
+    take(g.topLength, shape.topLength);
+    take(g.topPenetrate, shape.topPenetrate);
+    take(g.topDiameter, shape.topDiameter);
+    if (std::isfinite(shape.midDiameter)) {
+        g.midDiameter = shape.midDiameter;
+        g.halfMidDiameter = shape.midDiameter * 0.5f;
+        d->spacingUnit = float(double(shape.midDiameter) / 1.2);
+    }
+    take(g.bottThickness, shape.bottThickness);
 }
 
 void BaseSupport::setAutoSupportParas(AutoSupportPara &para)
@@ -129,15 +138,18 @@ void BaseSupport::setAutoSupportParas(AutoSupportPara &para)
     const float r = extent / 60.0f;
     const float step = r <= 1.0f ? 6.0f : 6.0f * std::ceil(r);
     const float u = d->spacingUnit;
-    const float spacing = (1.5f * u - step * u) * para.density / 100.0f + step * u;
-    d->density = para.density;
-    d->detector.SetOverhangAngle(int(para.angle));
+    take(d->density, para.density);
+    // Past 100 % the spacing would shrink to nothing and below, and the lattice of a large
+    // overhang would never end.
+    const float percent = std::min(100.0f, d->density);
+    const float spacing = (1.5f * u - step * u) * percent / 100.0f + step * u;
+    if (std::isfinite(para.angle)) d->detector.SetOverhangAngle(int(std::max(0.0f, std::min(180.0f, para.angle))));
     if (para.distance > 10.0f) para.distance = 10.0f;
     d->fill = para.fill;
     d->gridCellSize = 1.2f;
     d->sampler.SetSpacing(spacing);
     d->sampler.SetGridCell(1.2f);
-    d->generator.distance = para.distance;
+    take(d->generator.distance, para.distance);
     d->generator.gridStep = 1.2f;
     d->generator.fill = para.fill;
 }

@@ -47,9 +47,10 @@ public:
     // across or above the plate) leaves the engine without a model, so every later operation
     // returns empty results.
     void setModelInfo(std::vector<float> &xyz, std::vector<int> &tri, bool order);
-    // May lower the caller's topLength to 4.5.
+    // May lower the caller's topLength to 4.5. In both setters a value that is not a finite
+    // number leaves the engine's value as it was.
     void setSupportShapeParas(SupportShape &shape);
-    // May lower the caller's distance to 10.
+    // May lower the caller's distance to 10; a density above 100 samples as 100.
     void setAutoSupportParas(AutoSupportPara &para);
     void setShapeAndAutoParas(SupportShape &shape, AutoSupportPara &para);
     void setSupportElements();

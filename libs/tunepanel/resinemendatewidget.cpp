@@ -189,5 +189,4 @@ void ResinEmendateWidget::changeEvent(QEvent* event)
     }
 }
 
-void ResinEmendateWidget::paintEvent(QPaintEvent*)
-{ FormParts::paintStyledBackground(this); }
+void ResinEmendateWidget::paintEvent(QPaintEvent*) { FormParts::paintStyledBackground(this); }

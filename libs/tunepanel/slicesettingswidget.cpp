@@ -102,6 +102,9 @@ void SliceSettingsWidget::setAutoConfigPara(AutoConfigSlicePara para)
 {
     mAutoConfigPara = para;
     mAutoConfigPara.prefer = preferOf(para.prefer);
+    // Any mode but 0 read from a file is the full parameter set; taken as such here, the
+    // record keeps its own resin values instead of being handled as a switch of mode.
+    mAutoConfigPara.mode = para.mode != 0 ? 1 : 0;
     qCDebug(lcTunepanel) << "====> SliceSettingsWidget::setAutoConfigPara" << mAutoConfigPara.mode
                          << mAutoConfigPara.prefer << mAutoConfigPara.para.layerHeight;
     SetConfigMode(para.mode != 0);

@@ -184,8 +184,7 @@ void TabSupports::machineTypeSwitched(const SupportShapePara& shape, const AutoS
 
 QString TabSupports::getUiMode() const { return m_uiMode; }
 
-void TabSupports::paintEvent(QPaintEvent*)
-{ FormParts::paintStyledBackground(this); }
+void TabSupports::paintEvent(QPaintEvent*) { FormParts::paintStyledBackground(this); }
 
 void TabSupports::changeEvent(QEvent* event)
 {

@@ -170,5 +170,4 @@ void TabToolWidget::changeEvent(QEvent* event)
         retranslateUi();
 }
 
-void TabToolWidget::paintEvent(QPaintEvent*)
-{ FormParts::paintStyledBackground(this); }
+void TabToolWidget::paintEvent(QPaintEvent*) { FormParts::paintStyledBackground(this); }

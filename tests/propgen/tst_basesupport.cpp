@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+#include <map>
 #include <thread>
 
 using namespace MV_AutoSupport;
@@ -53,6 +55,8 @@ private slots:
     void spacingFromModelSize();
     void badInput_data();
     void badInput();
+    void damagedParameters_data();
+    void damagedParameters();
     void degenerateFacesAreSkipped();
     void twoEnginesOnTwoThreads();
     void raftWithoutDetectionAppendsNothing();
@@ -167,6 +171,61 @@ void EngineTest::badInput()
     const Run run = runEngine(model);
     QVERIFY(run.info.tinyPins.empty() && run.info.treeElements.empty() && run.info.crossBars.empty());
     QCOMPARE(listText(run.progress), QString("5 15 20 60 65 70 80"));
+}
+
+void EngineTest::damagedParameters_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<float>("value");
+    const float nan = std::nanf("");
+    QTest::newRow("NaN top length") << "topLength" << nan;
+    QTest::newRow("NaN bottom thickness") << "bottThickness" << nan;
+    QTest::newRow("NaN middle diameter") << "midDiameter" << nan;
+    QTest::newRow("NaN raft height") << "raftHeight" << nan;
+    QTest::newRow("infinite raft angle") << "raftAngle" << std::numeric_limits<float>::infinity();
+    QTest::newRow("NaN overhang angle") << "angle" << nan;
+    QTest::newRow("NaN minimum length") << "distance" << nan;
+    // Spacing (1.5 - 6) x 133.33 / 100 + 6 is zero: the lattice under the box would not end.
+    QTest::newRow("density for zero spacing") << "density" << 6.0f / 4.5f * 100.0f;
+}
+
+void EngineTest::damagedParameters()
+{
+    QFETCH(QString, field);
+    QFETCH(float, value);
+    Fixture::Arrays model = Fixture::box(0, 0, 5, 40, 40, 10);
+    for (int style : {0, 1}) {
+        SupportShape shape;
+        AutoSupportPara para;
+        para.style = style;
+        para.density = 50.0f;
+        std::map<QString, float *> fields{{"topLength", &shape.topLength},   {"bottThickness", &shape.bottThickness},
+                                          {"midDiameter", &shape.midDiameter}, {"raftHeight", &shape.raftHeight},
+                                          {"raftAngle", &shape.raftAngle},     {"angle", &para.angle},
+                                          {"distance", &para.distance},        {"density", &para.density}};
+        *fields.at(field) = value;
+        BaseSupport engine;
+        engine.setModelInfo(model.xyz, model.tri, true);
+        engine.setShapeAndAutoParas(shape, para);
+        TreeInfo info;
+        engine.getSupportValues(info);
+        std::vector<std::vector<float> *> xyz;
+        std::vector<std::vector<int> *> tri;
+        engine.getSupportRaft(xyz, tri, RaftBuilder::Hull);
+        QVERIFY2(!info.treeElements.empty(), "the floating box still gets supports");
+        std::vector<Vec3f> all;
+        for (const TreeInfo::TreeElement &e : info.treeElements) {
+            all.push_back(e.trunkTop);
+            all.insert(all.end(), e.trunkPoints.begin(), e.trunkPoints.end());
+        }
+        for (const auto &bar : info.crossBars) all.insert(all.end(), bar.begin(), bar.end());
+        QCOMPARE(int(xyz.size()), 1);
+        for (size_t i = 0; i + 2 < xyz[0]->size(); i += 3) all.emplace_back((*xyz[0])[i], (*xyz[0])[i + 1], (*xyz[0])[i + 2]);
+        for (auto *p : xyz) delete p;
+        for (auto *p : tri) delete p;
+        for (const Vec3f &p : all)
+            QVERIFY2(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]), "a coordinate is not finite");
+    }
 }
 
 void EngineTest::degenerateFacesAreSkipped()

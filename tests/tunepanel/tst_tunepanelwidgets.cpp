@@ -446,6 +446,13 @@ void TestTunePanelWidgets::settingsSetAutoConfigPara()
     QVERIFY(!child<QPushButton>(&tab, "moreButton")->isChecked());
     QVERIFY(child<QRadioButton>(&tab, "highspeedRadioButton")->isChecked());
     QCOMPARE(sent.last().at(0).value<AutoConfigSlicePara>().para.normalExpTime, 16.0f);  // shown resin 8 x 2
+
+    AutoConfigSlicePara damaged = full;
+    damaged.mode = 7;
+    tab.SetAutoConfigPara(damaged);
+    QVERIFY(child<QPushButton>(&tab, "moreButton")->isChecked());
+    QCOMPARE(sent.last().at(0).value<AutoConfigSlicePara>().mode, 1);
+    QCOMPARE(sent.last().at(0).value<AutoConfigSlicePara>().para.normalExpTime, 5.0f);
 }
 
 void TestTunePanelWidgets::settingsEditOrder()
