@@ -196,27 +196,29 @@ void SupportShapeEdit::drawSupportShape()
 void SupportShapeEdit::TopShapeChanged(const TopSupportShape& top)
 {
     m_shape.top = top;
-    drawSupportShape();
-    emit ChangeSupportShape(m_shape);
+    announceEdit();
 }
 
 void SupportShapeEdit::MidShapeParaChanged(const MidSupportShape& para)
 {
     m_shape.mid = para;
-    drawSupportShape();
-    emit ChangeSupportShape(m_shape);
+    announceEdit();
 }
 
 void SupportShapeEdit::BottShapeParaChanged(const BottSupportShape& bottpara)
 {
     m_shape.bott = bottpara;
-    drawSupportShape();
-    emit ChangeSupportShape(m_shape);
+    announceEdit();
 }
 
 void SupportShapeEdit::RaftShapeParaChanged(const RaftSupportShape& para)
 {
     m_shape.raft = para;
+    announceEdit();
+}
+
+void SupportShapeEdit::announceEdit()
+{
     drawSupportShape();
     emit ChangeSupportShape(m_shape);
 }

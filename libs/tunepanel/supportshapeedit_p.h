@@ -50,6 +50,8 @@ protected:
 
 private:
     void retranslateUi();
+    // After a page edit: the new silhouette, then the whole record.
+    void announceEdit();
 
     QLabel* m_shapeLabel = nullptr;
     QRadioButton* m_light = nullptr;

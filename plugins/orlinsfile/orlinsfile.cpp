@@ -78,6 +78,11 @@ bool OrlinsFile::Open(const QString &path, QIODevice::OpenMode mode)
         return false;
     d->file = std::move(file);
     d->path = path;
+    // Where the preview and the layers lie belongs to the file: another container read through
+    // the same object finds its own.
+    d->previewKnown = false;
+    d->previewPixelBytes = 0;
+    d->index.clear();
     return true;
 }
 

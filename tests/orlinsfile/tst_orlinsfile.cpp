@@ -139,6 +139,7 @@ private slots:
     void incompleteContainersAreFailures_data();
     void incompleteContainersAreFailures();
     void layersNeedTheScan();
+    void aSecondContainerFindsItsOwnPreviewAndLayers();
     void stepCallbackRunsThroughTheMetaObject();
     void corruptContainersFailCleanly_data();
     void corruptContainersFailCleanly();
@@ -343,6 +344,32 @@ void TestOrlinsFile::layersNeedTheScan()
     QImage image;
     QTest::ignoreMessage(QtWarningMsg, "Orlins must sequential read at least one time.");
     QVERIFY(!file->GetLayerImage(&image, 0));
+}
+
+void TestOrlinsFile::aSecondContainerFindsItsOwnPreviewAndLayers()
+{
+    Job job;
+    bool written = false;
+    QSharedPointer<SlicedFile> writer = job.write(job.dir() + "first.orlins", 2, &written);
+    QVERIFY(written);
+    // The same container with a longer header text: everything behind it moves by two bytes.
+    QByteArray second = readAll(job.dir() + "first.orlins");
+    second.replace(0, 6, QByteArray::fromHex("00000004" "0031" "0032"));
+    QFile longer(job.dir() + "second.orlins");
+    QVERIFY(longer.open(QIODevice::WriteOnly));
+    longer.write(second);
+    longer.close();
+
+    QSharedPointer<SlicedFile> file = createFile();
+    QVERIFY(file->Open(job.dir() + "first.orlins", QIODevice::ReadOnly));
+    QVERIFY(file->ReadHeaders(job.dir()));
+    QVERIFY(file->Open(longer.fileName(), QIODevice::ReadOnly));
+    QVERIFY(file->ReadHeaders(job.dir()));
+    QVERIFY(QFile::exists(job.dir() + "second_84.orlinsPrev"));
+    QCOMPARE(file->GetLayerCount(), 2);
+    QImage image;
+    QVERIFY(file->GetLayerImage(&image, 1));
+    QCOMPARE(image, decodeFile(job.layerFile(*writer, 1)));
 }
 
 void TestOrlinsFile::stepCallbackRunsThroughTheMetaObject()

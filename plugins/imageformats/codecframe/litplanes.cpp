@@ -44,7 +44,9 @@ LitPlanes::LitPlanes(const std::vector<PixelRun> &levels, quint32 planes) : m_of
     if (levels.empty())
         return;
     m_firstLevel = levels.front().value;
-    // Counted first, so every plane's positions go straight to their place in one array.
+    // Counted first, so every plane's positions go straight to their place in one array. A
+    // change between levels a < b is one for each plane a .. b - 1: +1 at a and -1 at b, summed
+    // up below into the count of each plane, and those into the offsets.
     quint32 *count = m_offsets.data() + 1;
     quint32 previous = m_firstLevel;
     for (const PixelRun &run : levels) {
