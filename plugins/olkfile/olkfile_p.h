@@ -1,25 +1,20 @@
 #pragma once
-// The state of an OlkFile. The mutex guards every seek and transfer on the container file; it
-// is not recursive and no locked unit calls another. Only GetLayerFileName runs on other
-// threads (the slicer's writers), and it reads only the path and key fixed by Open.
+// The state of an OlkFile. Only GetLayerFileName runs on other threads (the slicer's writers),
+// and it reads only the path and key fixed by Open.
 
+#include "containerfilestate.h"
 #include "olklayout_p.h"
 #include "olkmodeltable.h"
 
-#include <QFileDevice>
 #include <QLoggingCategory>
-#include <QMutex>
-#include <QObject>
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcOlkFile)
 
 class OlkFile;
 
-class OlkFilePrivate : public QObject {
+class OlkFilePrivate : public ContainerFileState {
     Q_OBJECT
 
 public:
@@ -33,17 +28,7 @@ public:
     bool readLayerDef(int layer, OlkLayout::LayerDef *def);
     // The run data of a definition; false when it lies outside the file.
     bool readLayerData(const OlkLayout::LayerDef &def, QByteArray *data);
-    QString baseName() const;
-    void release();
 
-public slots:
-    void UpdateSteps(int layer);
-
-public:
-    std::unique_ptr<QFileDevice> file;
-    std::function<void(int)> stepCallback;
-    QMutex mutex;
-    QString path;
     QString suffix;
     const OlkModelRow *row = &OlkModelTable[0];
 

@@ -14,25 +14,7 @@ using namespace OlkLayout;
 
 using namespace ContainerIo;
 
-// A child of its owner, so that hosts reach UpdateSteps through the meta-object system.
-OlkFilePrivate::OlkFilePrivate(OlkFile *owner) : QObject(owner), q(owner) {}
-
-void OlkFilePrivate::UpdateSteps(int layer)
-{
-    if (stepCallback)
-        stepCallback(layer);
-}
-
-QString OlkFilePrivate::baseName() const
-{
-    return QFileInfo(path).baseName();
-}
-
-void OlkFilePrivate::release()
-{
-    // A save file that was never committed leaves nothing under the target name.
-    file.reset();
-}
+OlkFilePrivate::OlkFilePrivate(OlkFile *owner) : ContainerFileState(owner), q(owner) {}
 
 bool OlkFilePrivate::readLayerDef(int layer, LayerDef *def)
 {

@@ -1,20 +1,17 @@
 #pragma once
-// The state of an OrlinsFile. The mutex guards the container file and the layer index; it is not
-// recursive and no locked unit calls another. Only GetLayerFileName runs on other threads (the
-// slicer's writers), and it reads only the path fixed by Open.
+// The state of an OrlinsFile. The mutex guards the layer index as well as the file. Only
+// GetLayerFileName runs on other threads (the slicer's writers), and it reads only the path
+// fixed by Open.
 //
 // Container, big-endian QDataStream: QString header text, double pixel pitch, layer height,
 // normal exposure, off time, bottom exposure, int32 bottom layers, double lift height, lift
 // speed, retract speed, volume; the orlins preview codec's body (int32 width, 42, height, 10 and
 // the pixels); int32 layer count; then each layer's data: int32, QRect and QBitArray.
 
-#include <QFileDevice>
-#include <QLoggingCategory>
-#include <QMutex>
-#include <QObject>
+#include "containerfilestate.h"
 
-#include <functional>
-#include <memory>
+#include <QLoggingCategory>
+
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcOrlinsFile)
@@ -31,7 +28,7 @@ struct OrlinsLayerEntry {
     bool indexed = false;
 };
 
-class OrlinsFilePrivate : public QObject {
+class OrlinsFilePrivate : public ContainerFileState {
     Q_OBJECT
 
 public:
@@ -46,17 +43,6 @@ public:
     bool indexUpTo(int layer);
     // Layer image file of layer as the layer codec writes it, rebuilt from the container.
     bool extractLayer(int layer, QByteArray *file);
-    QString baseName() const;
-    void release();
-
-public slots:
-    void UpdateSteps(int layer);
-
-public:
-    std::unique_ptr<QFileDevice> file;
-    std::function<void(int)> stepCallback;
-    QMutex mutex;
-    QString path;
 
     QString headerText;
     double xyPixel = 0;

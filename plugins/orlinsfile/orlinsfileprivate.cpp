@@ -29,25 +29,7 @@ uchar bitArrayByte(uchar b)
     return uchar((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
-// A child of its owner, so that hosts reach UpdateSteps through the meta-object system.
-OrlinsFilePrivate::OrlinsFilePrivate(OrlinsFile *owner) : QObject(owner), q(owner) {}
-
-void OrlinsFilePrivate::UpdateSteps(int layer)
-{
-    if (stepCallback)
-        stepCallback(layer);
-}
-
-QString OrlinsFilePrivate::baseName() const
-{
-    return QFileInfo(path).baseName();
-}
-
-void OrlinsFilePrivate::release()
-{
-    // A save file that was never committed leaves nothing under the target name.
-    file.reset();
-}
+OrlinsFilePrivate::OrlinsFilePrivate(OrlinsFile *owner) : ContainerFileState(owner), q(owner) {}
 
 bool OrlinsFilePrivate::readHeader()
 {
