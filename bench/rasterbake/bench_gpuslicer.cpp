@@ -2,6 +2,7 @@
 // olk-family file, end to end: rendering, encoding on the writers, and the container.
 // Run under xvfb-run for Mesa's software renderer.
 
+#include "../stagecore/benchsphere.h"
 #include "gpuslicer.h"
 #include "orltest.h"
 #include "scene.h"
@@ -14,40 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 namespace {
-
-// A closed sphere of about 2 * rings * segments triangles standing on the plate.
-QSharedPointer<OlTriMesh> sphere(int rings, int segments, float r)
-{
-    auto mesh = QSharedPointer<OlTriMesh>::create();
-    mesh->vertices.emplace_back(0.0f, 0.0f, 0.0f);
-    for (int s = 1; s < segments; ++s) {
-        const double polar = M_PI * s / segments;
-        for (int k = 0; k < rings; ++k) {
-            const double azimuth = 2.0 * M_PI * k / rings;
-            mesh->vertices.emplace_back(float(r * std::sin(polar) * std::cos(azimuth)),
-                                        float(r * std::sin(polar) * std::sin(azimuth)),
-                                        float(r - r * std::cos(polar)));
-        }
-    }
-    mesh->vertices.emplace_back(0.0f, 0.0f, 2.0f * r);
-    const int top = int(mesh->vertices.size()) - 1;
-    auto at = [rings](int s, int k) { return 1 + (s - 1) * rings + (k % rings); };
-    for (int k = 0; k < rings; ++k)
-        mesh->faces.emplace_back(0, at(1, k + 1), at(1, k));
-    for (int s = 1; s < segments - 1; ++s) {
-        for (int k = 0; k < rings; ++k) {
-            mesh->faces.emplace_back(at(s, k), at(s, k + 1), at(s + 1, k + 1));
-            mesh->faces.emplace_back(at(s, k), at(s + 1, k + 1), at(s + 1, k));
-        }
-    }
-    for (int k = 0; k < rings; ++k)
-        mesh->faces.emplace_back(top, at(segments - 1, k), at(segments - 1, k + 1));
-    return mesh;
-}
 
 void BM_SliceToFile(benchmark::State &state)
 {
@@ -64,7 +34,7 @@ void BM_SliceToFile(benchmark::State &state)
     para.para.layerHeight = 0.05f;
     para.para.antiCount = int(state.range(0));
     scene->SetAutoConfigPara(para);
-    const QSharedPointer<OlTriMesh> mesh = sphere(250, 201, 25.0f);
+    const QSharedPointer<OlTriMesh> mesh = benchSphere(250, 201, 25.0f);
     const double triangles = double(mesh->faces.size());
     scene->AddTriMesh(mesh, "InstNode", 3, nullptr);
     scene->GetUpdateBound(nullptr, nullptr, false);

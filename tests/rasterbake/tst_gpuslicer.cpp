@@ -1,3 +1,4 @@
+#include "../stagecore/boxmesh.h"
 #include "gpuslicer.h"
 #include "gpuslicerthread.h"
 #include "instnode.h"
@@ -20,16 +21,6 @@
 
 namespace {
 
-QSharedPointer<OlTriMesh> cube(float side)
-{
-    auto mesh = QSharedPointer<OlTriMesh>::create();
-    for (int i = 0; i < 8; ++i)
-        mesh->vertices.emplace_back(i & 1 ? side : 0.0f, i & 2 ? side : 0.0f, i & 4 ? side : 0.0f);
-    mesh->faces = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                   {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    return mesh;
-}
-
 // Closes the message box a failing job raises, so the test goes on.
 void dismissMessageBoxes()
 {
@@ -46,7 +37,7 @@ void dismissMessageBoxes()
 // The view renders the preview before it slices, which brings the scene's bounds up to date.
 static void addModel(Scene *scene, float side)
 {
-    scene->AddTriMesh(cube(side), "InstNode", 3, nullptr);
+    scene->AddTriMesh(boxMesh({0, 0, 0}, {side, side, side}), "InstNode", 3, nullptr);
     scene->GetUpdateBound(nullptr, nullptr, false);
 }
 

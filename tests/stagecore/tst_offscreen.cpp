@@ -1,3 +1,4 @@
+#include "boxmesh.h"
 #include "instnode.h"
 #include "orltest.h"
 #include "previewrender.h"
@@ -12,29 +13,6 @@
 #include <memory>
 
 namespace {
-
-// A closed box from lo to hi; inward when turned, for cavities.
-void appendBox(OlTriMesh &mesh, const QVector3D &lo, const QVector3D &hi, bool inward = false)
-{
-    const int base = int(mesh.vertices.size());
-    for (int i = 0; i < 8; ++i)
-        mesh.vertices.emplace_back(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
-    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    for (const auto &f : faces) {
-        if (inward)
-            mesh.faces.emplace_back(base + f[0], base + f[2], base + f[1]);
-        else
-            mesh.faces.emplace_back(base + f[0], base + f[1], base + f[2]);
-    }
-}
-
-QSharedPointer<OlTriMesh> box(const QVector3D &lo, const QVector3D &hi)
-{
-    auto mesh = QSharedPointer<OlTriMesh>::create();
-    appendBox(*mesh, lo, hi);
-    return mesh;
-}
 
 // 20 x 10 mm at 0.1 mm per pixel, 50 mm tall.
 LcdMachine smallPrinter()
@@ -161,7 +139,7 @@ void TestOffscreen::cubeLayers()
 {
     QFETCH(float, height);
     QFETCH(int, lit);
-    m_scene->AddTriMesh(box({-2, -2, 0}, {2, 2, 10}), "InstNode", 3, nullptr);
+    m_scene->AddTriMesh(boxMesh({-2, -2, 0}, {2, 2, 10}), "InstNode", 3, nullptr);
     bool ok = false;
     const QImage image = layer(height, 1, &ok);
     QVERIFY(ok);
@@ -192,15 +170,15 @@ void TestOffscreen::hollowGivesRing()
 
 void TestOffscreen::overlapGivesUnion()
 {
-    m_scene->AddTriMesh(box({0, -2, 0}, {4, 2, 10}), "InstNode", 0, nullptr);
-    m_scene->AddTriMesh(box({2, -1, 0}, {6, 3, 10}), "InstNode", 0, nullptr);
+    m_scene->AddTriMesh(boxMesh({0, -2, 0}, {4, 2, 10}), "InstNode", 0, nullptr);
+    m_scene->AddTriMesh(boxMesh({2, -1, 0}, {6, 3, 10}), "InstNode", 0, nullptr);
     QCOMPARE(litPixels(layer(5.0f)), 2 * 40 * 40 - 20 * 30);
 }
 
 void TestOffscreen::orientation()
 {
     // Seen from above and mirrored left to right: +x to the left, +y to the top.
-    m_scene->AddTriMesh(box({5, 2, 0}, {7, 4, 10}), "InstNode", 0, nullptr);
+    m_scene->AddTriMesh(boxMesh({5, 2, 0}, {7, 4, 10}), "InstNode", 0, nullptr);
     QRect bounds;
     QCOMPARE(litPixels(layer(5.0f), &bounds), 20 * 20);
     QCOMPARE(bounds, QRect(30, 10, 20, 20));
@@ -208,7 +186,7 @@ void TestOffscreen::orientation()
 
 void TestOffscreen::mirroredCountsLikeUnmirrored()
 {
-    InstNode *node = m_scene->AddTriMesh(box({-2, -2, 0}, {2, 2, 10}), "InstNode", 3, nullptr);
+    InstNode *node = m_scene->AddTriMesh(boxMesh({-2, -2, 0}, {2, 2, 10}), "InstNode", 3, nullptr);
     node->SetMirror(QVector4D(1, 0, 0, 0), false);
     QCOMPARE(litPixels(layer(5.0f)), 40 * 40);
     node->SetMirror(QVector4D(1, 1, 1, 0), false);
@@ -217,7 +195,7 @@ void TestOffscreen::mirroredCountsLikeUnmirrored()
 
 void TestOffscreen::filledInAnyDisplayMode()
 {
-    m_scene->AddTriMesh(box({-2, -2, 0}, {2, 2, 10}), "InstNode", 3, nullptr);
+    m_scene->AddTriMesh(boxMesh({-2, -2, 0}, {2, 2, 10}), "InstNode", 3, nullptr);
     for (int mode : {1, 2}) {
         m_scene->mDisplayMode = mode;
         QVERIFY2(litPixels(layer(5.0f)) == 40 * 40, qPrintable(QString("display mode %1").arg(mode)));
@@ -228,7 +206,7 @@ void TestOffscreen::multisampledEdges()
 {
     if (!QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
         QSKIP("no multisample resolve on this driver");
-    m_scene->AddTriMesh(box({-2.05f, -2.05f, 0}, {2.05f, 2.05f, 10}), "InstNode", 0, nullptr);
+    m_scene->AddTriMesh(boxMesh({-2.05f, -2.05f, 0}, {2.05f, 2.05f, 10}), "InstNode", 0, nullptr);
     const QImage image = layer(5.0f, 4);
     QVERIFY(!onlyBlackAndWhite(image));
     QCOMPARE(qRed(image.pixel(100, 50)), 255);
@@ -256,7 +234,7 @@ void TestOffscreen::withoutContext()
 
 void TestOffscreen::preview()
 {
-    m_scene->AddTriMesh(box({-3, -2, 0}, {3, 2, 8}), "InstNode", 3, nullptr);
+    m_scene->AddTriMesh(boxMesh({-3, -2, 0}, {3, 2, 8}), "InstNode", 3, nullptr);
     PreviewRender render(m_scene.get(), nullptr);
     render.createFbo(QSize(800, 600), 8);
     bool ok = false;

@@ -1,3 +1,4 @@
+#include "boxmesh.h"
 #include "cameramachine.h"
 #include "cameramodel.h"
 #include "instnode.h"
@@ -16,17 +17,6 @@
 #include <memory>
 
 namespace {
-
-// A closed box mesh from lo to hi, counter-clockwise seen from outside.
-QSharedPointer<OlTriMesh> boxMesh(const QVector3D &lo, const QVector3D &hi)
-{
-    auto mesh = QSharedPointer<OlTriMesh>::create();
-    for (int i = 0; i < 8; ++i)
-        mesh->vertices.emplace_back(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
-    mesh->faces = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                   {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    return mesh;
-}
 
 // Records the meshes a host hands to a writer.
 class RecordingFile : public ModelFile {

@@ -1,3 +1,4 @@
+#include "boxmesh.h"
 #include "cameramodel.h"
 #include "instnode.h"
 #include "orltest.h"
@@ -11,16 +12,6 @@
 #include <memory>
 
 namespace {
-
-QSharedPointer<OlTriMesh> box(const QVector3D &lo, const QVector3D &hi)
-{
-    auto mesh = QSharedPointer<OlTriMesh>::create();
-    for (int i = 0; i < 8; ++i)
-        mesh->vertices.emplace_back(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
-    mesh->faces = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                   {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-    return mesh;
-}
 
 struct Counts {
     int red = 0;
@@ -120,7 +111,7 @@ void TestSceneDrawing::rotateFace()
     pick.hitPoint = QVector3D(-3, 0, 0);
     m_scene->SetMouseMode("Rotate");
     QCOMPARE(count(draw([&] { m_scene->drawRotateFace(); })).drawn, 0);
-    InstNode *node = m_scene->AddTriMesh(box({0, 0, 0}, {1, 1, 1}), "InstNode", 0, nullptr);
+    InstNode *node = m_scene->AddTriMesh(boxMesh({0, 0, 0}, {1, 1, 1}), "InstNode", 0, nullptr);
     pick.node = node;
     m_scene->SetPickingMeshInfo(pick);
     QCOMPARE(m_scene->GetPickingMeshInfo()->node, static_cast<BaseNode *>(node));
@@ -142,7 +133,7 @@ void TestSceneDrawing::supportPoint()
     QFETCH(QVector3D, normal);
     QFETCH(bool, red);
     PickedMeshInfo pick;
-    pick.node = m_scene->AddTriMesh(box({0, 0, 0}, {1, 1, 1}), "InstNode", 0, nullptr);
+    pick.node = m_scene->AddTriMesh(boxMesh({0, 0, 0}, {1, 1, 1}), "InstNode", 0, nullptr);
     pick.face.normal = normal;
     pick.hitPoint = QVector3D(-1, 0, 0);
     m_scene->SetPickingMeshInfo(pick);
@@ -154,7 +145,7 @@ void TestSceneDrawing::supportPoint()
 void TestSceneDrawing::supportOutline()
 {
     PickedMeshInfo pick;
-    pick.node = m_scene->AddTriMesh(box({-10, -10, -10}, {10, 10, 10}), "InstNode", 0, nullptr);
+    pick.node = m_scene->AddTriMesh(boxMesh({-10, -10, -10}, {10, 10, 10}), "InstNode", 0, nullptr);
     pick.hitPoint = QVector3D(0, 0, 0);
     m_scene->SetPickingMeshInfo(pick);
     m_scene->SetMouseMode("SupportEdit");
@@ -191,7 +182,7 @@ void TestSceneDrawing::splitPlane()
 void TestSceneDrawing::deletingForgetsThePick()
 {
     PickedMeshInfo pick;
-    pick.node = m_scene->AddTriMesh(box({0, 0, 0}, {1, 1, 1}), "InstNode", 0, nullptr);
+    pick.node = m_scene->AddTriMesh(boxMesh({0, 0, 0}, {1, 1, 1}), "InstNode", 0, nullptr);
     m_scene->SetPickingMeshInfo(pick);
     m_scene->SetMouseMode("Normal");
     m_scene->DeleteSelectedNodes();
