@@ -404,21 +404,8 @@ void InstNode::SetAlpha(float alpha, bool recurse)
 
 int InstNode::GetFace(int index, Triangle3D *out)
 {
-    if (!mObject)
-        return -1;
-    const QSharedPointer<OlTriMesh> mesh = mObject->GetData();
-    if (!mesh || index < 0 || size_t(index) >= mesh->faces.size())
-        return -2;
-    const trimesh::TriMesh::Face &face = mesh->faces[size_t(index)];
-    const int order[3] = {0, IsCCW() ? 1 : 2, IsCCW() ? 2 : 1};
-    out->setFaceId(index);
-    for (int i = 0; i < 3; ++i) {
-        const trimesh::Vec<3, float> &p = mesh->vertices[size_t(face[order[i]])];
-        out->v[i] = QVector3D(p[0], p[1], p[2]);
-    }
-    out->Transform(DrawMatrix(), true);
-    out->UpdateNormalFromGeom();
-    return 3;
+    // A mirrored model keeps its normals pointing outwards.
+    return FaceInWorld(index, out, !IsCCW());
 }
 
 void InstNode::PushTriMesh(QSharedPointer<OlTriMesh> &mesh)

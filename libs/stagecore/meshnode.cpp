@@ -263,15 +263,21 @@ BaseNode *MeshNode::FindPickId(int id)
 
 int MeshNode::GetFace(int index, Triangle3D *out)
 {
+    return FaceInWorld(index, out, false);
+}
+
+int MeshNode::FaceInWorld(int index, Triangle3D *out, bool reversed)
+{
     if (!mObject)
         return -1;
     const QSharedPointer<OlTriMesh> mesh = mObject->GetData();
     if (!mesh || index < 0 || size_t(index) >= mesh->faces.size())
         return -2;
     const trimesh::TriMesh::Face &face = mesh->faces[size_t(index)];
+    const int order[3] = {0, reversed ? 2 : 1, reversed ? 1 : 2};
     out->setFaceId(index);
     for (int i = 0; i < 3; ++i) {
-        const trimesh::Vec<3, float> &p = mesh->vertices[size_t(face[i])];
+        const trimesh::Vec<3, float> &p = mesh->vertices[size_t(face[order[i]])];
         out->v[i] = QVector3D(p[0], p[1], p[2]);
     }
     out->Transform(DrawMatrix(), true);

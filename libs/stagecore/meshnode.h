@@ -99,6 +99,8 @@ protected:
     void EnsureTransformBuffer();
     // The matrix a resource is drawn with: GetTransform() x the resource's mesh matrix.
     QMatrix4x4 DrawMatrix();
+    // GetFace with the points of the face in its own order, or with the last two swapped.
+    int FaceInWorld(int index, Triangle3D *out, bool reversed);
 
     bool mTransfBuffDirty = true;
     std::vector<trimesh::Vec<3, float>> mTransfedVerts;
