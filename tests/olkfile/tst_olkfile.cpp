@@ -7,6 +7,7 @@
 #include "pluginhost.h"
 #include "printtimeroutines.h"
 #include "slicedfile.h"
+#include "slicedfilechecks.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -672,46 +673,14 @@ void TestOlkFile::randomlyDamagedContainersNeverCrash()
     const QVector<QPair<int, int>> regions{{0, 160}, {layerDef, good.size()}};
     const QString bad = job.dir() + "bad.olk";
     for (quint32 seed = 1; seed <= 150; ++seed) {
-        QRandomGenerator random(seed);
-        QByteArray c = good;
-        for (int k = 1 + random.bounded(3); k > 0; --k) {
-            const QPair<int, int> region = regions[random.bounded(regions.size())];
-            const int at = region.first + random.bounded(region.second - region.first - 4);
-            if (random.bounded(2)) {
-                const quint32 extremes[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, quint32(c.size()),
-                                            quint32(c.size() - at), random.generate()};
-                qToLittleEndian(extremes[random.bounded(8)], c.data() + at);
-            } else {
-                c[at] = char(c[at] ^ char(1 + random.bounded(255)));
-            }
-        }
-        if (random.bounded(4) == 0)
-            c.truncate(random.bounded(c.size()));
         QFile damaged(bad);
         QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write(c);
+        damaged.write(OrlTest::damagedCopy(good, regions, seed, QSysInfo::LittleEndian));
         damaged.close();
 
         QSharedPointer<SlicedFile> file = createFile("olk");
         QVERIFY(file->Open(bad, QIODevice::ReadOnly));
-        file->ReadHeaders(job.dir());
-        QImage image;
-        QBitArray bits;
-        PerLayerPara para;
-        const int n = file->GetLayerCount();
-        for (int i = 0; i < std::min(n, 4); ++i) {
-            file->GetLayerImage(&image, i);
-            file->GetLayerBits(bits, i);
-            file->GetPerLayerPara(para, i);
-        }
-        QVERIFY(!file->GetLayerImage(&image, n));
-        if (n <= 4)
-            file->ExtractFiles(job.dir());
-        file->GetPreviewImage(image, job.dir());
-        file->ExportMachineFile(job.dir() + "machine.ini");
-        file->ExportSliceParaFile(job.dir() + "slice.ini");
-        file->ExportPrintInfo(job.dir() + "print.info");
-        QVERIFY(file->Close());
+        QVERIFY2(OrlTest::readEverything(*file, job.dir()), qPrintable(QString("seed %1").arg(seed)));
     }
 }
 
