@@ -571,17 +571,7 @@ void TestOlkFile::closedObjects()
 void TestOlkFile::stepCallbackRunsThroughTheMetaObject()
 {
     QSharedPointer<SlicedFile> file = createFile("olk");
-    QObject *steps = nullptr;
-    for (QObject *child : file->GetQObject()->children())
-        if (child->metaObject()->indexOfSlot("UpdateSteps(int)") >= 0)
-            steps = child;
-    QVERIFY2(steps, "no object of the file declares UpdateSteps(int)");
-    QCOMPARE(steps->metaObject()->className(), "OlkFilePrivate");
-    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 4)));
-    QList<int> seen;
-    file->SetStepCallback([&seen](int layer) { seen.append(layer); });
-    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 7)));
-    QCOMPARE(seen, QList<int>({7}));
+    OrlTest::checkStepsThroughMetaObject(*file, "OlkFilePrivate");
 }
 
 void TestOlkFile::corruptContainersFailCleanly_data()

@@ -376,17 +376,7 @@ void TestOrlinsFile::aSecondContainerFindsItsOwnPreviewAndLayers()
 void TestOrlinsFile::stepCallbackRunsThroughTheMetaObject()
 {
     QSharedPointer<SlicedFile> file = createFile();
-    QObject *steps = nullptr;
-    for (QObject *child : file->GetQObject()->children())
-        if (child->metaObject()->indexOfSlot("UpdateSteps(int)") >= 0)
-            steps = child;
-    QVERIFY2(steps, "no object of the file declares UpdateSteps(int)");
-    QCOMPARE(steps->metaObject()->className(), "OrlinsFilePrivate");
-    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 4)));
-    QList<int> seen;
-    file->SetStepCallback([&seen](int layer) { seen.append(layer); });
-    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 7)));
-    QCOMPARE(seen, QList<int>({7}));
+    OrlTest::checkStepsThroughMetaObject(*file, "OrlinsFilePrivate");
 }
 
 void TestOrlinsFile::corruptContainersFailCleanly_data()

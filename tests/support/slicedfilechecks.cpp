@@ -5,6 +5,7 @@
 #include <QBitArray>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QtTest>
 #include <QtEndian>
 
 #include <algorithm>
@@ -56,6 +57,21 @@ bool readEverything(SlicedFile &file, const QString &dir)
     file.ExportSliceParaFile(dir + "slice.ini");
     file.ExportPrintInfo(dir + "print.info");
     return file.Close() && !pastTheEnd;
+}
+
+void checkStepsThroughMetaObject(SlicedFile &file, const char *privateClass)
+{
+    QObject *steps = nullptr;
+    for (QObject *child : file.GetQObject()->children())
+        if (child->metaObject()->indexOfSlot("UpdateSteps(int)") >= 0)
+            steps = child;
+    QVERIFY2(steps, "no object of the file declares UpdateSteps(int)");
+    QCOMPARE(steps->metaObject()->className(), privateClass);
+    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 4)));
+    QList<int> seen;
+    file.SetStepCallback([&seen](int layer) { seen.append(layer); });
+    QVERIFY(QMetaObject::invokeMethod(steps, "UpdateSteps", Q_ARG(int, 7)));
+    QCOMPARE(seen, QList<int>({7}));
 }
 
 } // namespace OrlTest

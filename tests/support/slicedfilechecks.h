@@ -22,4 +22,9 @@ QByteArray damagedCopy(const QByteArray &good, const QVector<QPair<int, int>> &r
 // a layer past the last one could be read or the file would not close.
 bool readEverything(SlicedFile &file, const QString &dir);
 
+// Hosts reach a file's step callback through the meta-object system: the file's private object,
+// of class privateClass, declares the slot UpdateSteps(int) and calls the callback set last.
+// Records a test failure when it does not.
+void checkStepsThroughMetaObject(SlicedFile &file, const char *privateClass);
+
 } // namespace OrlTest
