@@ -185,9 +185,10 @@ bool FramelessWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::WindowTitleChange) {
             setWindowTitle(d->child->windowTitle());
             d->strip->setTitle(d->child->windowTitle());
-        } else if (event->type() == QEvent::WindowIconChange && d->child->testAttribute(Qt::WA_SetWindowIcon)) {
-            // A child without an icon of its own reports the frame's icon; only its own one is
-            // mirrored, or the two would echo each other.
+        } else if (event->type() == QEvent::WindowIconChange && d->child->testAttribute(Qt::WA_SetWindowIcon)
+                   && d->child->windowIcon().cacheKey() != windowIcon().cacheKey()) {
+            // Setting the frame's icon notifies the child again; only an icon of the child's own
+            // that the frame does not show yet is mirrored.
             setWindowIcon(d->child->windowIcon());
             d->strip->setIcon(d->child->windowIcon());
         }
