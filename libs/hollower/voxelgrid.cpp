@@ -1,0 +1,224 @@
+#include "voxelgrid.h"
+#include "hollowerlog_p.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+// Corner offsets of the six faces in units of half a voxel, in the order that makes
+// (c1 - c0) x (c2 - c0) point into the voxel.
+constexpr int kFaceCorners[6][4][3] = {
+    {{-1, -1, -1}, {-1, +1, -1}, {-1, +1, +1}, {-1, -1, +1}},
+    {{+1, +1, -1}, {+1, -1, -1}, {+1, -1, +1}, {+1, +1, +1}},
+    {{+1, -1, +1}, {+1, -1, -1}, {-1, -1, -1}, {-1, -1, +1}},
+    {{-1, +1, +1}, {-1, +1, -1}, {+1, +1, -1}, {+1, +1, +1}},
+    {{-1, -1, -1}, {+1, -1, -1}, {+1, +1, -1}, {-1, +1, -1}},
+    {{-1, +1, +1}, {+1, +1, +1}, {+1, -1, +1}, {-1, -1, +1}},
+};
+
+bool imagesMatch(const QList<QImage> &images, int count, int width, int height)
+{
+    if (images.size() != count)
+        return false;
+    for (const QImage &image : images) {
+        if (image.width() != width || image.height() != height || image.depth() != 8)
+            return false;
+    }
+    return true;
+}
+
+// Rows of 32-bit aligned bytes, as QImage allocates them.
+double imageBytes(double width, double height)
+{
+    return std::ceil(width / 4) * 4 * height;
+}
+
+} // namespace
+
+VoxelGrid makeVoxelGrid(int nX, int nY, int nZ)
+{
+    VoxelGrid grid;
+    grid.reserve(nZ);
+    for (int z = 0; z < nZ; ++z) {
+        QList<QVector<VoxelCell>> layer;
+        layer.reserve(nY);
+        for (int y = 0; y < nY; ++y)
+            layer.append(QVector<VoxelCell>(nX));
+        grid.append(layer);
+    }
+    return grid;
+}
+
+int slicePlaneCount(float len, float voxelSize)
+{
+    const double n = std::floor((double(len) - double(voxelSize) / 2) / double(voxelSize));
+    return n >= 0 && n < double(std::numeric_limits<int>::max()) ? int(n) + 1 : 0;
+}
+
+double voxelMemoryBytes(const KEL::Bbox3D &box, float voxelSize)
+{
+    const double nX = slicePlaneCount(box.xlen(), voxelSize);
+    const double nY = slicePlaneCount(box.ylen(), voxelSize);
+    const double nZ = slicePlaneCount(box.zlen(), voxelSize);
+    // Each grid row is a list slot and a vector of its own: header, cells and heap overhead.
+    const double rowBytes = 8 + std::ceil((24 + 2 * nX + 8) / 16) * 16;
+    const double grid = nZ * nY * rowBytes;
+    const double images = nX * imageBytes(nY, nZ) + nY * imageBytes(nX, nZ) + nZ * imageBytes(nX, nY);
+    return grid + images;
+}
+
+float fitVoxelSize(const KEL::Bbox3D &box, float voxelSize, double budget)
+{
+    auto fits = [&](float v) { return voxelMemoryBytes(box, v) <= budget; };
+    if (fits(voxelSize))
+        return voxelSize;
+    float lo = voxelSize;
+    float hi = voxelSize;
+    while (!fits(hi)) {
+        lo = hi;
+        hi *= 2;
+        if (!std::isfinite(hi))
+            return lo;
+    }
+    // The memory falls as the voxel size grows: bisect down to neighbouring floats.
+    while (std::nextafter(lo, hi) < hi) {
+        const float mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        (fits(mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+void fillVoxels(VoxelGrid &grid, const QList<QImage> &xImages, const QList<QImage> &yImages,
+                const QList<QImage> &zImages, const VoxelProgress &progress)
+{
+    const int nZ = grid.size();
+    const int nY = nZ > 0 ? grid[0].size() : 0;
+    const int nX = nY > 0 ? grid[0][0].size() : 0;
+    if (nX == 0 || nY == 0 || nZ == 0)
+        return;
+    if (!imagesMatch(xImages, nX, nY, nZ) || !imagesMatch(yImages, nY, nX, nZ) || !imagesMatch(zImages, nZ, nX, nY)) {
+        qCWarning(lcHollower) << "slice images do not match the voxel grid of" << nX << nY << nZ << "cells";
+        return;
+    }
+
+    QVector<const uchar *> xRows(nX), yRows(nY);
+    for (int z = 0; z < nZ; ++z) {
+        for (int x = 0; x < nX; ++x)
+            xRows[x] = xImages[x].constScanLine(z);
+        for (int y = 0; y < nY; ++y)
+            yRows[y] = yImages[y].constScanLine(z);
+        const QImage &zImage = zImages[z];
+        QList<QVector<VoxelCell>> &layer = grid[z];
+        for (int y = 0; y < nY; ++y) {
+            const uchar *zRow = zImage.constScanLine(y);
+            const uchar *yRow = yRows[y];
+            VoxelCell *cells = layer[y].data();
+            for (int x = 0; x < nX; ++x)
+                cells[x].state = xRows[x][y] && yRow[x] && zRow[x] ? VoxelCell::Cavity : VoxelCell::Outside;
+        }
+        progress(unsigned(z));
+    }
+
+    for (int z = 0; z < nZ; ++z) {
+        QList<QVector<VoxelCell>> &layer = grid[z];
+        for (int y = 0; y < nY; ++y) {
+            VoxelCell *cells = layer[y].data();
+            const VoxelCell *front = y > 0 ? layer[y - 1].constData() : nullptr;
+            const VoxelCell *back = y + 1 < nY ? layer[y + 1].constData() : nullptr;
+            const VoxelCell *below = z > 0 ? grid[z - 1][y].constData() : nullptr;
+            const VoxelCell *above = z + 1 < nZ ? grid[z + 1][y].constData() : nullptr;
+            for (int x = 0; x < nX; ++x) {
+                if (cells[x].state == VoxelCell::Outside)
+                    continue;
+                quint8 mask = 0;
+                if (x == 0 || cells[x - 1].state == VoxelCell::Outside)
+                    mask |= VoxelCell::MinusX;
+                if (x + 1 == nX || cells[x + 1].state == VoxelCell::Outside)
+                    mask |= VoxelCell::PlusX;
+                if (!front || front[x].state == VoxelCell::Outside)
+                    mask |= VoxelCell::MinusY;
+                if (!back || back[x].state == VoxelCell::Outside)
+                    mask |= VoxelCell::PlusY;
+                if (!below || below[x].state == VoxelCell::Outside)
+                    mask |= VoxelCell::MinusZ;
+                if (!above || above[x].state == VoxelCell::Outside)
+                    mask |= VoxelCell::PlusZ;
+                cells[x].faceMask = mask;
+                if (mask)
+                    cells[x].state = VoxelCell::Boundary;
+            }
+        }
+        progress(unsigned(nZ + z));
+    }
+}
+
+void buildCavityMesh(std::vector<float> &vertices, std::vector<int> &indices, const KEL::Bbox3D &box,
+                     float voxelSize, const VoxelGrid &grid, const int gridSize[3], const std::atomic<bool> &cancel,
+                     const VoxelProgress &progress, int baseIndex)
+{
+    const int nX = gridSize[0], nY = gridSize[1], nZ = gridSize[2];
+    if (grid.size() != nZ || (nZ > 0 && grid[0].size() != nY) || (nZ > 0 && nY > 0 && grid[0][0].size() != nX)) {
+        qCWarning(lcHollower) << "voxel grid does not have" << nX << nY << nZ << "cells";
+        return;
+    }
+    const float d = voxelSize * 0.5f;
+    const int n = std::max(nX, std::max(nY, nZ));
+    std::vector<float> table;
+    table.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (cancel)
+            return;
+        table.push_back(i == 0 ? 0.0f : table.back() + voxelSize);
+    }
+    const float ox = box.xmin() + d, oy = box.ymin() + d, oz = box.zmin() + d;
+
+    using Corner = std::array<float, 3>;
+    std::map<Corner, int> weld;
+    int next = baseIndex;
+    auto corner = [&](const Corner &p) {
+        const auto found = weld.lower_bound(p);
+        if (found != weld.end() && found->first == p)
+            return found->second;
+        weld.emplace_hint(found, p, next);
+        vertices.insert(vertices.end(), p.begin(), p.end());
+        return next++;
+    };
+
+    for (int z = 0; z < nZ; ++z) {
+        if (cancel)
+            return;
+        const QList<QVector<VoxelCell>> &layer = grid[z];
+        for (int y = 0; y < nY; ++y) {
+            if (cancel)
+                return;
+            const VoxelCell *cells = layer[y].constData();
+            for (int x = 0; x < nX; ++x) {
+                if (cancel)
+                    return;
+                const VoxelCell cell = cells[x];
+                if (cell.state != VoxelCell::Boundary || cell.faceMask == 0)
+                    continue;
+                const float cx = ox + table[size_t(x)], cy = oy + table[size_t(y)], cz = oz + table[size_t(z)];
+                for (int face = 0; face < 6; ++face) {
+                    if (!(cell.faceMask & (1 << face)))
+                        continue;
+                    int id[4];
+                    for (int c = 0; c < 4; ++c) {
+                        const int *o = kFaceCorners[face][c];
+                        id[c] = corner({cx + o[0] * d, cy + o[1] * d, cz + o[2] * d});
+                    }
+                    if (id[0] != id[1] && id[1] != id[2] && id[0] != id[2])
+                        indices.insert(indices.end(), {id[0], id[1], id[2]});
+                    if (id[0] != id[2] && id[2] != id[3] && id[0] != id[3])
+                        indices.insert(indices.end(), {id[0], id[2], id[3]});
+                }
+            }
+        }
+        progress(unsigned(z));
+    }
+}
