@@ -79,13 +79,13 @@ public:
     void cancel();
     bool isCanceled() const;
 
+    // Re-applies the dialog's texts on a change of language.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void progressValueChanged(int value);
     void canceled();
     void finished(bool isFinished);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ensureReady();

@@ -1,10 +1,9 @@
 #include "voxelgrid.h"
 #include "hollowerlog_p.h"
 
-#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <map>
 
 namespace {
 
@@ -35,6 +34,76 @@ double imageBytes(double width, double height)
 {
     return std::ceil(width / 4) * 4 * height;
 }
+
+// Numbers corners by their exact coordinates: a corner met again gets the number it got first,
+// a new one the next number and its coordinates appended. Coordinates equal as floats weld
+// (so -0 and +0 do); the first-met coordinates are the ones kept. An open-addressing table of
+// vertex numbers, probing the appended coordinates, keeps millions of corners in a few bytes
+// each.
+class CornerWelder {
+public:
+    CornerWelder(std::vector<float> &vertices, int baseIndex)
+        : m_vertices(vertices), m_start(vertices.size()), m_base(baseIndex), m_slots(size_t(1) << 12, 0)
+    {
+    }
+
+    int operator()(float x, float y, float z)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash(x, y, z) & mask;; i = (i + 1) & mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0) {
+                m_slots[i] = ++m_count;
+                m_vertices.insert(m_vertices.end(), {x, y, z});
+                if (2 * size_t(m_count) > m_slots.size())
+                    grow();
+                return m_base + int(m_count - 1);
+            }
+            const float *p = m_vertices.data() + m_start + 3 * size_t(slot - 1);
+            if (p[0] == x && p[1] == y && p[2] == z)
+                return m_base + int(slot - 1);
+        }
+    }
+
+private:
+    static quint64 bits(float v)
+    {
+        v += 0.0f; // -0 becomes +0, which it equals
+        quint32 b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+
+    static size_t hash(float x, float y, float z)
+    {
+        quint64 h = bits(x) * 0x9E3779B97F4A7C15ull ^ bits(y) * 0xC2B2AE3D27D4EB4Full ^ bits(z) * 0x165667B19E3779F9ull;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        return size_t(h);
+    }
+
+    void grow()
+    {
+        std::vector<quint32> table(m_slots.size() * 2, 0);
+        const size_t mask = table.size() - 1;
+        for (quint32 n = 1; n <= m_count; ++n) {
+            const float *p = m_vertices.data() + m_start + 3 * size_t(n - 1);
+            size_t i = hash(p[0], p[1], p[2]) & mask;
+            while (table[i] != 0)
+                i = (i + 1) & mask;
+            table[i] = n;
+        }
+        m_slots.swap(table);
+    }
+
+    std::vector<float> &m_vertices;
+    const size_t m_start;
+    const int m_base;
+    // 0 is an empty slot, n > 0 the corner numbered n - 1 from the base.
+    std::vector<quint32> m_slots;
+    quint32 m_count = 0;
+};
 
 } // namespace
 
@@ -177,17 +246,7 @@ void buildCavityMesh(std::vector<float> &vertices, std::vector<int> &indices, co
     }
     const float ox = box.xmin() + d, oy = box.ymin() + d, oz = box.zmin() + d;
 
-    using Corner = std::array<float, 3>;
-    std::map<Corner, int> weld;
-    int next = baseIndex;
-    auto corner = [&](const Corner &p) {
-        const auto found = weld.lower_bound(p);
-        if (found != weld.end() && found->first == p)
-            return found->second;
-        weld.emplace_hint(found, p, next);
-        vertices.insert(vertices.end(), p.begin(), p.end());
-        return next++;
-    };
+    CornerWelder corner(vertices, baseIndex);
 
     for (int z = 0; z < nZ; ++z) {
         if (cancel)
@@ -210,7 +269,7 @@ void buildCavityMesh(std::vector<float> &vertices, std::vector<int> &indices, co
                     int id[4];
                     for (int c = 0; c < 4; ++c) {
                         const int *o = kFaceCorners[face][c];
-                        id[c] = corner({cx + o[0] * d, cy + o[1] * d, cz + o[2] * d});
+                        id[c] = corner(cx + o[0] * d, cy + o[1] * d, cz + o[2] * d);
                     }
                     if (id[0] != id[1] && id[1] != id[2] && id[0] != id[2])
                         indices.insert(indices.end(), {id[0], id[1], id[2]});
