@@ -220,7 +220,7 @@ void Hollower::startSliceImages(bool ok)
     prototype.lattice = &run.lattice;
     run.jobs = makeToImageJobs(*run.stratifier->getContours(), d->offsetContours, run.images, run.gridSize, prototype);
 
-    auto *watcher = new QFutureWatcher<void>(this);
+    auto *watcher = new QFutureWatcher<void>;
     run.watcher = watcher;
     connect(this, &Hollower::canceled, watcher, [watcher] {
         watcher->cancel();
@@ -251,7 +251,7 @@ void Hollower::startVoxelFill()
         return;
     }
 
-    auto *watcher = new QFutureWatcher<void>(this);
+    auto *watcher = new QFutureWatcher<void>;
     run.watcher = watcher;
     connect(this, &Hollower::canceled, watcher, [watcher] {
         qCDebug(lcHollower) << "not destroy fw_calcImgMap";
@@ -283,7 +283,7 @@ void Hollower::startCavityMesh()
         return;
     }
 
-    auto *watcher = new QFutureWatcher<void>(this);
+    auto *watcher = new QFutureWatcher<void>;
     run.watcher = watcher;
     connect(this, &Hollower::canceled, watcher, [watcher] {
         watcher->cancel();

@@ -36,8 +36,15 @@ struct HollowRun {
     int gridSize[3] = {0, 0, 0};
     std::array<QList<QImage>, 3> images;
     VoxelGrid grid;
-    // The watcher of the stage that runs on the pool, a child of the Hollower.
+    // The watcher of the stage that runs on the pool. It has no parent, so that a receiver of
+    // finished() may delete the Hollower while the watcher is still signalling.
     QFutureWatcher<void> *watcher = nullptr;
+
+    HollowRun() = default;
+    HollowRun(const HollowRun &) = delete;
+    HollowRun &operator=(const HollowRun &) = delete;
+    // Only reached with the watcher's work finished or waited for.
+    ~HollowRun() { delete watcher; }
 };
 
 class HollowerPrivate {

@@ -1,6 +1,7 @@
 #include "voxelgrid.h"
 #include "hollowerlog_p.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -244,7 +245,20 @@ void buildCavityMesh(std::vector<float> &vertices, std::vector<int> &indices, co
             return;
         table.push_back(i == 0 ? 0.0f : table.back() + voxelSize);
     }
-    const float ox = box.xmin() + d, oy = box.ymin() + d, oz = box.zmin() + d;
+    // Corner planes of each axis: plane c is the low side of voxel c, centre minus half a voxel,
+    // and the last plane the high side of the last voxel. Computing the high side of every other
+    // voxel as centre plus half a voxel would differ from its neighbour's low side in the last
+    // bit whenever voxelSize is not a binary fraction, and split the surface along every seam.
+    const float origins[3] = {box.xmin() + d, box.ymin() + d, box.zmin() + d};
+    std::array<std::vector<float>, 3> planes;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int count = gridSize[axis];
+        planes[axis].resize(size_t(count) + 1);
+        for (int c = 0; c < count; ++c)
+            planes[axis][size_t(c)] = origins[axis] + table[size_t(c)] - d;
+        if (count > 0)
+            planes[axis][size_t(count)] = origins[axis] + table[size_t(count - 1)] + d;
+    }
 
     CornerWelder corner(vertices, baseIndex);
 
@@ -262,14 +276,15 @@ void buildCavityMesh(std::vector<float> &vertices, std::vector<int> &indices, co
                 const VoxelCell cell = cells[x];
                 if (cell.state != VoxelCell::Boundary || cell.faceMask == 0)
                     continue;
-                const float cx = ox + table[size_t(x)], cy = oy + table[size_t(y)], cz = oz + table[size_t(z)];
+                const size_t at[3] = {size_t(x), size_t(y), size_t(z)};
                 for (int face = 0; face < 6; ++face) {
                     if (!(cell.faceMask & (1 << face)))
                         continue;
                     int id[4];
                     for (int c = 0; c < 4; ++c) {
                         const int *o = kFaceCorners[face][c];
-                        id[c] = corner(cx + o[0] * d, cy + o[1] * d, cz + o[2] * d);
+                        id[c] = corner(planes[0][at[0] + (o[0] > 0)], planes[1][at[1] + (o[1] > 0)],
+                                       planes[2][at[2] + (o[2] > 0)]);
                     }
                     if (id[0] != id[1] && id[1] != id[2] && id[0] != id[2])
                         indices.insert(indices.end(), {id[0], id[1], id[2]});

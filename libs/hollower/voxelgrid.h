@@ -57,8 +57,9 @@ HOLLOWER_EXPORT void fillVoxels(VoxelGrid &grid, const QList<QImage> &xImages, c
 // Appends the exposed faces of the boundary voxels as triangles: two per face, corners welded
 // by their exact coordinates, vertex numbers from baseIndex in the order corners are first met.
 // Voxel centres are box minimum + voxelSize / 2 plus a running float sum of voxelSize per
-// index. progress(z) after each layer. Polls cancel and stops when it is set, keeping what was
-// appended.
+// index; a corner shared by neighbouring voxels is computed once, so the surface is welded at
+// any voxel size. progress(z) after each layer. Polls cancel and stops when it is set, keeping
+// what was appended.
 HOLLOWER_EXPORT void buildCavityMesh(std::vector<float> &vertices, std::vector<int> &indices, const KEL::Bbox3D &box,
                                      float voxelSize, const VoxelGrid &grid, const int gridSize[3],
                                      const std::atomic<bool> &cancel, const VoxelProgress &progress, int baseIndex);

@@ -23,6 +23,7 @@ private slots:
     void settings();
     void hollowsCube_data();
     void hollowsCube();
+    void cavityOfSphereIsClosed();
     void modelThinnerThanTwoShellsGivesNothing();
     void badModelsFail_data();
     void badModelsFail();
@@ -30,6 +31,8 @@ private slots:
     void cancelInEachStage();
     void destroyingWhileSlicingReleasesSlicer();
     void gettersAppend();
+    void receiverDeletesToolOnFinished_data();
+    void receiverDeletesToolOnFinished();
 
 private:
     QTemporaryDir m_store;
@@ -210,6 +213,24 @@ void TestHollower::hollowsCube()
     QCOMPARE(run.progress.last(), 70 + 39 * 30 / 40);
 }
 
+void TestHollower::cavityOfSphereIsClosed()
+{
+    // 0.3 mm voxels (a 1.2 mm shell) and a model away from the origin: no coordinate is exact,
+    // and the cavity must still be one closed surface for the tools that follow (drain holes).
+    Hollower hollower;
+    shellOnly(hollower, 0.3f);
+    hollower.getHollowPara().shellThinkness = -1.2f;
+    QVERIFY(runToEnd(hollower, Fixture::sphere({0.3f, 0.7f, 10.1f}, 10, 60, 120)).ok);
+    const std::vector<float> &v = hollower.getHollowVertices();
+    const std::vector<int> &f = hollower.getHollowIndices();
+    QVERIFY(f.size() > 3000);
+    const QString fault = HollowerCheck::closedSurfaceFault(v, f, 0);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // About the sphere shrunk by the shell: 4/3 pi 8.8^3 mm^3, within the voxel staircase.
+    const double volume = -HollowerCheck::signedVolume(v, f, 0);
+    QVERIFY2(volume > 2500 && volume < 3200, qPrintable(QString("cavity of %1 mm^3").arg(volume)));
+}
+
 void TestHollower::modelThinnerThanTwoShellsGivesNothing()
 {
     Hollower hollower;
@@ -346,6 +367,33 @@ void TestHollower::gettersAppend()
     QCOMPARE(vertices.front(), 42.f);
     QVERIFY(std::equal(v.begin(), v.end(), vertices.begin() + 1));
     QVERIFY(std::equal(f.begin(), f.end(), indices.begin() + 1 + long(f.size())));
+}
+
+void TestHollower::receiverDeletesToolOnFinished_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("after a complete run") << true;
+    QTest::newRow("after a failed run") << false;
+}
+
+void TestHollower::receiverDeletesToolOnFinished()
+{
+    // The application deletes the tool once it has its result, possibly right in the slot.
+    QFETCH(bool, complete);
+    auto *hollower = new Hollower;
+    shellOnly(*hollower);
+    bool ended = false;
+    bool result = !complete;
+    connect(hollower, &Hollower::finished, [&](bool ok) {
+        ended = true;
+        result = ok;
+        delete hollower;
+    });
+    const Fixture::Arrays model = complete ? cube20() : Fixture::Arrays();
+    hollower->doMeshHollow(model.xyz.constData(), model.xyz.size(), model.indices.constData(), model.indices.size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+    QCOMPARE(result, complete);
+    QTest::qWait(20);
 }
 
 QTEST_MAIN(TestHollower)

@@ -49,6 +49,7 @@ private slots:
     void cavityMesh_data();
     void cavityMesh();
     void cavityMeshStopsOnCancel();
+    void cavityMeshWeldsInexactCorners();
 
     void voxelSizeFitsMemory_data();
     void voxelSizeFitsMemory();
@@ -615,6 +616,36 @@ void TestHollowerStages::cavityMeshStopsOnCancel()
     QVERIFY(xyz.empty());
     QVERIFY(indices.empty());
     QCOMPARE(steps, 0);
+}
+
+void TestHollowerStages::cavityMeshWeldsInexactCorners()
+{
+    // A bar of 38 voxels at 0.3 mm from an origin that is no binary fraction: the corner between
+    // two voxels must be one vertex however the running sums round.
+    const int gridSize[3] = {40, 3, 3};
+    QList<Voxel> bar;
+    for (int x = 1; x <= 38; ++x)
+        bar << Voxel(x, 1, 1);
+    const std::array<QList<QImage>, 3> images = projections(bar, 40, 3, 3);
+    VoxelGrid grid = makeVoxelGrid(40, 3, 3);
+    fillVoxels(grid, images[0], images[1], images[2], kNoProgress);
+    std::vector<float> xyz;
+    std::vector<int> indices;
+    const std::atomic<bool> cancel{false};
+    buildCavityMesh(xyz, indices, KEL::Bbox3D(0.7f, -3.1f, 10.3f, 12.7f, -2.2f, 11.2f), 0.3f, grid, gridSize, cancel,
+                    kNoProgress, 0);
+    QCOMPARE(int(xyz.size() / 3), 4 * 39);
+    QCOMPARE(int(indices.size() / 3), 2 * 2 + 38 * 4 * 2);
+    const QString fault = HollowerCheck::closedSurfaceFault(xyz, indices, 0);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The bar's ends lie on the planes of voxels 1 and 39: 1 and 39 steps of 0.3 from 0.7.
+    float lo = 1e9f, hi = -1e9f;
+    for (size_t i = 0; i < xyz.size(); i += 3) {
+        lo = std::min(lo, xyz[i]);
+        hi = std::max(hi, xyz[i]);
+    }
+    QVERIFY(std::fabs(lo - 1.0f) < 1e-5f);
+    QVERIFY(std::fabs(hi - 12.4f) < 1e-4f);
 }
 
 void TestHollowerStages::voxelSizeFitsMemory_data()
