@@ -160,7 +160,8 @@ void Hollower::updatePreview(const KEL::Bbox3D &modelBox)
 bool Hollower::eventFilter(QObject *watched, QEvent *event)
 {
     Q_D(Hollower);
-    if (watched == d->dialog.data() && event->type() == QEvent::LanguageChange && d->ui) {
+    // The type first: the dialog's own destruction passes events through here as well.
+    if (event->type() == QEvent::LanguageChange && d->ui && watched == d->dialog.data()) {
         d->ui->retranslateUi(d->dialog.data());
         return true;
     }
