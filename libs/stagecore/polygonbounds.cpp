@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -17,6 +18,15 @@ QPointF singlePrecision(const QPointF &p)
 {
     return QPointF(float(p.x()), float(p.y()));
 }
+
+// Rows along X and columns along Y are one algorithm: "along" is the way a row fills, "across"
+// the way the rows follow each other.
+struct Axis {
+    bool x;
+    double along(const QPointF &p) const { return x ? p.x() : p.y(); }
+    double across(const QPointF &p) const { return x ? p.y() : p.x(); }
+    QPointF point(double along, double across) const { return x ? QPointF(along, across) : QPointF(across, along); }
+};
 
 } // namespace
 
@@ -46,71 +56,65 @@ const PointIndexArray &PolygonBounds::sortedPoints(int mode)
         }
     };
     std::sort(mCandidates.begin(), mCandidates.end(),
-                  [&key](const PointIndex &a, const PointIndex &b) { return key(a) < key(b); });
+              [&key](const PointIndex &a, const PointIndex &b) { return key(a) < key(b); });
     return mCandidates;
 }
 
 bool PolygonBounds::xsideCanLayout(PointIndex p, QPointF far)
 {
-    const int n = mOutline.size();
-    const int i = p.index;
-    if (i < 0 || i >= n - 1)
-        return false;
-    bool fits = mOutline[i + 1].x() > far.x();
-    // A short step up at the next vertex does not block a model that reaches past the step
-    // after it, as long as that one lies lower.
-    if (!fits && i < n - 2)
-        fits = float(p.point.y()) > mOutline[i + 2].y() && mOutline[i + 2].x() > far.x();
-    if (fits)
-        mAnchor = i;
-    return fits;
+    return sideCanLayout(p, far, true);
 }
 
 bool PolygonBounds::ysideCanLayout(PointIndex p, QPointF far)
 {
+    return sideCanLayout(p, far, false);
+}
+
+void PolygonBounds::addXSideBBx(QPointF min, QPointF max)
+{
+    addSideBBx(min, max, true);
+}
+
+void PolygonBounds::addYSideBBx(QPointF min, QPointF max)
+{
+    addSideBBx(min, max, false);
+}
+
+bool PolygonBounds::sideCanLayout(PointIndex p, QPointF far, bool alongX)
+{
+    const Axis axis{alongX};
     const int n = mOutline.size();
     const int i = p.index;
     if (i < 0 || i >= n - 1)
         return false;
-    bool fits = mOutline[i + 1].y() > far.y();
+    bool fits = axis.along(mOutline[i + 1]) > axis.along(far);
+    // A short step at the next vertex does not block a model that reaches past the step after
+    // it, as long as that one lies nearer the front.
     if (!fits && i < n - 2)
-        fits = float(p.point.x()) > mOutline[i + 2].x() && mOutline[i + 2].y() > far.y();
+        fits = float(axis.across(p.point)) > axis.across(mOutline[i + 2])
+               && axis.along(mOutline[i + 2]) > axis.along(far);
     if (fits)
         mAnchor = i;
     return fits;
 }
 
-void PolygonBounds::addXSideBBx(QPointF min, QPointF max)
+void PolygonBounds::addSideBBx(QPointF min, QPointF max, bool alongX)
 {
     if (mOutline.size() < 2 || mAnchor >= mOutline.size())
         return;
+    const Axis axis{alongX};
     const QPointF first = mOutline.first();
     const QPointF last = mOutline.last();
-    // A footprint as wide as the row closes it: the next row starts on its far edge.
-    if (max.x() - min.x() >= last.x() - first.x()) {
-        mOutline = QPolygonF(QVector<QPointF>{QPointF(first.x(), max.y()), QPointF(last.x(), max.y())});
+    // A footprint as long as the row closes it: the next row starts on its far side.
+    if (axis.along(max) - axis.along(min) >= axis.along(last) - axis.along(first)) {
+        mOutline = QPolygonF(QVector<QPointF>{axis.point(axis.along(first), axis.across(max)),
+                                               axis.point(axis.along(last), axis.across(max))});
         return;
     }
     const QPointF anchor = mOutline[mAnchor];
-    mOutline[mAnchor] = QPointF(min.x(), max.y());
-    mOutline.insert(mAnchor + 1, QPointF(max.x(), max.y()));
-    mOutline.insert(mAnchor + 2, QPointF(max.x(), anchor.y()));
-}
-
-void PolygonBounds::addYSideBBx(QPointF min, QPointF max)
-{
-    if (mOutline.size() < 2 || mAnchor >= mOutline.size())
-        return;
-    const QPointF first = mOutline.first();
-    const QPointF last = mOutline.last();
-    if (max.y() - min.y() >= last.y() - first.y()) {
-        mOutline = QPolygonF(QVector<QPointF>{QPointF(max.x(), first.y()), QPointF(max.x(), last.y())});
-        return;
-    }
-    const QPointF anchor = mOutline[mAnchor];
-    mOutline[mAnchor] = QPointF(max.x(), min.y());
-    mOutline.insert(mAnchor + 1, QPointF(max.x(), max.y()));
-    mOutline.insert(mAnchor + 2, QPointF(anchor.x(), max.y()));
+    mOutline[mAnchor] = axis.point(axis.along(min), axis.across(max));
+    mOutline.insert(mAnchor + 1, max);
+    mOutline.insert(mAnchor + 2, axis.point(axis.along(max), axis.across(anchor)));
 }
 
 bool PolygonBounds::centerCanLayout(PointIndex p, QPointF far, float spacing)
@@ -121,19 +125,9 @@ bool PolygonBounds::centerCanLayout(PointIndex p, QPointF far, float spacing)
     }
     mLayoutCorner = 0;
     mTowards = checkCenterTowards(p);
-    using Test = bool (PolygonBounds::*)(PointIndex, QPointF, float);
-    static const struct {
-        Quadrant quadrant;
-        Test test;
-    } order[] = {
-        {RightTop, &PolygonBounds::centerCanLayoutRightTop},
-        {LeftTop, &PolygonBounds::centerCanLayoutLeftTop},
-        {RightBottom, &PolygonBounds::centerCanLayoutRightBottom},
-        {LeftBottom, &PolygonBounds::centerCanLayoutLeftBottom},
-    };
-    for (const auto &q : order) {
-        if ((mTowards & q.quadrant) && (this->*q.test)(p, far, spacing)) {
-            mLayoutCorner |= q.quadrant;
+    for (const Quadrant quadrant : {RightTop, LeftTop, RightBottom, LeftBottom}) {
+        if ((mTowards & quadrant) && fitInQuadrant(quadrant, p, far, spacing)) {
+            mLayoutCorner |= quadrant;
             mAnchor = p.index;
             return true;
         }
@@ -141,122 +135,74 @@ bool PolygonBounds::centerCanLayout(PointIndex p, QPointF far, float spacing)
     return false;
 }
 
-// In the four quadrant tests a footprint that stands against an edge of the outline keeps the
-// spacing from it; in an inner corner it keeps the spacing from both edges.
-bool PolygonBounds::centerCanLayoutRightTop(PointIndex p, QPointF far, float s)
+bool PolygonBounds::centerCanLayoutRightTop(PointIndex p, QPointF far, float spacing)
 {
-    const float px = float(p.point.x());
-    const float py = float(p.point.y());
-    const float w = float(far.x() - p.point.x());
-    const float d = float(far.y() - p.point.y());
-    float x0 = 0;
-    float y0 = 0;
-    switch (checkCenterTowards(p)) {
-    case 1:
-        x0 = px + s;
-        y0 = py + s;
-        break;
-    case 5:
-    case 13:
-        x0 = px + s;
-        y0 = py;
-        break;
-    case 3:
-    case 11:
-        x0 = px;
-        y0 = py + s;
-        break;
-    default:
-        return false;
-    }
-    return storeIfFree(QPointF(x0, y0), QPointF(x0 + w, y0 + d), s);
+    return fitInQuadrant(RightTop, p, far, spacing);
 }
 
-bool PolygonBounds::centerCanLayoutLeftTop(PointIndex p, QPointF far, float s)
+bool PolygonBounds::centerCanLayoutLeftTop(PointIndex p, QPointF far, float spacing)
 {
-    const float px = float(p.point.x());
-    const float py = float(p.point.y());
-    const float w = float(far.x() - p.point.x());
-    const float d = float(far.y() - p.point.y());
-    float x0 = 0;
-    float y0 = 0;
-    switch (checkCenterTowards(p)) {
-    case 2:
-        x0 = px - w - s;
-        y0 = py + s;
-        break;
-    case 10:
-    case 14:
-        x0 = px - w - s;
-        y0 = py;
-        break;
-    case 3:
-    case 7:
-        x0 = px - w;
-        y0 = py + s;
-        break;
-    default:
-        return false;
-    }
-    return storeIfFree(QPointF(x0, y0), QPointF(x0 + w, y0 + d), s);
+    return fitInQuadrant(LeftTop, p, far, spacing);
 }
 
-bool PolygonBounds::centerCanLayoutRightBottom(PointIndex p, QPointF far, float s)
+bool PolygonBounds::centerCanLayoutRightBottom(PointIndex p, QPointF far, float spacing)
 {
-    const float px = float(p.point.x());
-    const float py = float(p.point.y());
-    const float w = float(far.x() - p.point.x());
-    const float d = float(far.y() - p.point.y());
-    float x0 = 0;
-    float y1 = 0;
-    switch (checkCenterTowards(p)) {
-    case 4:
-        x0 = px + s;
-        y1 = py - s;
-        break;
-    case 5:
-    case 7:
-        x0 = px + s;
-        y1 = py;
-        break;
-    case 12:
-    case 14:
-        x0 = px;
-        y1 = py - s;
-        break;
-    default:
-        return false;
-    }
-    return storeIfFree(QPointF(x0, y1 - d), QPointF(x0 + w, y1), s);
+    return fitInQuadrant(RightBottom, p, far, spacing);
 }
 
-bool PolygonBounds::centerCanLayoutLeftBottom(PointIndex p, QPointF far, float s)
+bool PolygonBounds::centerCanLayoutLeftBottom(PointIndex p, QPointF far, float spacing)
 {
-    const float px = float(p.point.x());
-    const float py = float(p.point.y());
+    return fitInQuadrant(LeftBottom, p, far, spacing);
+}
+
+// The footprint's corner nearest the anchor steps a spacing away from it along x, along y or
+// both, as the free-quadrant code says: a footprint against an edge of the outline keeps the
+// spacing from that edge, one in an inner corner from both, one at a convex corner lines up
+// with it. A code a quadrant does not list places nothing there.
+bool PolygonBounds::fitInQuadrant(Quadrant quadrant, PointIndex p, QPointF far, float spacing)
+{
+    struct Step {
+        unsigned code;
+        int x;
+        int y;
+    };
+    struct Rule {
+        int sx;  // +1: the footprint extends to the right of its corner
+        int sy;  // +1: the footprint extends to the back of its corner
+        Step steps[5];
+    };
+    static const Rule rightTop = {1, 1, {{1, 1, 1}, {5, 1, 0}, {13, 1, 0}, {3, 0, 1}, {11, 0, 1}}};
+    static const Rule leftTop = {-1, 1, {{2, 1, 1}, {10, 1, 0}, {14, 1, 0}, {3, 0, 1}, {7, 0, 1}}};
+    static const Rule rightBottom = {1, -1, {{4, 1, 1}, {5, 1, 0}, {7, 1, 0}, {12, 0, 1}, {14, 0, 1}}};
+    static const Rule leftBottom = {-1, -1, {{8, 1, 1}, {3, 1, 0}, {10, 1, 0}, {12, 0, 1}, {13, 0, 1}}};
+    const Rule *chosen = &leftBottom;
+    switch (quadrant) {
+    case RightTop:
+        chosen = &rightTop;
+        break;
+    case LeftTop:
+        chosen = &leftTop;
+        break;
+    case RightBottom:
+        chosen = &rightBottom;
+        break;
+    case LeftBottom:
+        break;
+    }
+    const Rule &rule = *chosen;
+    const unsigned code = checkCenterTowards(p);
+    const Step *step = std::find_if(std::begin(rule.steps), std::end(rule.steps),
+                                    [code](const Step &s) { return s.code == code; });
+    if (step == std::end(rule.steps))
+        return false;
+
     const float w = float(far.x() - p.point.x());
     const float d = float(far.y() - p.point.y());
-    float x1 = 0;
-    float y1 = 0;
-    switch (checkCenterTowards(p)) {
-    case 8:
-        x1 = px - s;
-        y1 = py - s;
-        break;
-    case 3:
-    case 10:
-        x1 = px - s;
-        y1 = py;
-        break;
-    case 12:
-    case 13:
-        x1 = px;
-        y1 = py - s;
-        break;
-    default:
-        return false;
-    }
-    return storeIfFree(QPointF(x1 - w, y1 - d), QPointF(x1, y1), s);
+    const float cx = float(p.point.x()) + float(rule.sx * step->x) * spacing;
+    const float cy = float(p.point.y()) + float(rule.sy * step->y) * spacing;
+    const float x0 = rule.sx > 0 ? cx : cx - w;
+    const float y0 = rule.sy > 0 ? cy : cy - d;
+    return storeIfFree(QPointF(x0, y0), QPointF(x0 + w, y0 + d), spacing);
 }
 
 // The footprint is tested together with the clearance it must keep, short of the outline by a

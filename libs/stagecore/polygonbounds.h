@@ -81,6 +81,9 @@ private:
         QPointF after;
     };
     Neighbours neighbours(int index) const;
+    bool sideCanLayout(PointIndex p, QPointF far, bool alongX);
+    void addSideBBx(QPointF min, QPointF max, bool alongX);
+    bool fitInQuadrant(Quadrant quadrant, PointIndex p, QPointF far, float spacing);
     // Replaces the anchor by points (a Corner member) or inserts them before or after it.
     enum class Place { ReplaceAnchor, BeforeAnchor, AfterAnchor };
     void placeAtAnchor(Place place, const QVector<QPointF> &points);

@@ -50,100 +50,79 @@ std::vector<Footprint> selectedFootprints(InstNode *root, float (*key)(const Foo
     return models;
 }
 
-// The candidates of a fresh side outline: its two ends, in order.
-PointIndexArray endsOf(const QPolygonF &line)
+// Rows along X (alongX) or columns along Y from the front-left corner of the plate, longest
+// first: each model takes the first outline vertex it fits on, a model that does not fit the
+// row stands right after the previous one, and one longer than the row starts a row of its own.
+// Off the front line (or the left edge, for columns) a model keeps the spacing from the row
+// before it.
+void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool alongX)
 {
-    return {{line[0], 0}, {line[1], 1}};
+    const std::vector<Footprint> models =
+        alongX ? selectedFootprints(root, [](const Footprint &f) { return f.width; })
+               : selectedFootprints(root, [](const Footprint &f) { return f.depth; });
+    const float hx = machine.xSize() * 0.5f;
+    const float hy = machine.ySize() * 0.5f;
+    // The row's start and end along it, and the front of the first row across it.
+    const float start = alongX ? kSideMargin - hx : kSideMargin - hy;
+    const float end = alongX ? hx - kSideMargin : hy - kSideMargin;
+    const float front = alongX ? kSideMargin - hy : kSideMargin - hx;
+    auto point = [alongX](float along, float across) {
+        return alongX ? QPointF(along, across) : QPointF(across, along);
+    };
+    auto acrossOf = [alongX](const QPointF &p) { return float(alongX ? p.y() : p.x()); };
+
+    QPolygonF line(QVector<QPointF>{point(start, front), point(end, front)});
+    PolygonBounds bounds(line);
+    PointIndexArray candidates = {{line[0], 0}, {line[1], 1}};
+    float along = start;
+    float across = front;
+    for (auto it = models.rbegin(); it != models.rend(); ++it) {
+        const float w = it->width;
+        const float d = it->depth;
+        const float length = alongX ? w : d;
+        const float thickness = alongX ? d : w;
+        bool placed = true;
+        if (length > end - start) {
+            along = start;
+            across = acrossOf(candidates.last().point);
+        } else {
+            placed = false;
+            for (const PointIndex &p : candidates) {
+                const QPointF far(p.point.x() + w, p.point.y() + d);
+                if (alongX ? bounds.xsideCanLayout(p, far) : bounds.ysideCanLayout(p, far)) {
+                    along = float(alongX ? p.point.x() : p.point.y());
+                    across = acrossOf(p.point);
+                    placed = true;
+                    break;
+                }
+            }
+        }
+        if (placed && std::abs(front - across) >= 0.001f)
+            across += spacing;
+        const QPointF centre = point(along + length / 2, across + thickness / 2);
+        moveTo(it->node, float(centre.x()), float(centre.y()));
+        const QPointF min = point(along, across);
+        const QPointF max = point(along + length + spacing, across + thickness);
+        if (alongX)
+            bounds.addXSideBBx(min, max);
+        else
+            bounds.addYSideBBx(min, max);
+        candidates = bounds.sortedPoints(alongX ? 0 : 1);
+        along += length + spacing;
+    }
 }
 
 } // namespace
 
 void Scene::XSideLayout(float spacing)
 {
-    const std::vector<Footprint> models =
-        selectedFootprints(mRoot, [](const Footprint &f) { return f.width; });
-    const float hx = mMachine.xSize() * 0.5f;
-    const float hy = mMachine.ySize() * 0.5f;
-    const float left = kSideMargin - hx;
-    const float right = hx - kSideMargin;
-    const float front = kSideMargin - hy;
-    const float rowWidth = right - left;
-
-    QPolygonF start(QVector<QPointF>{QPointF(left, front), QPointF(right, front)});
-    PolygonBounds bounds(start);
-    PointIndexArray candidates = endsOf(start);
-    float x = left;
-    float y = front;
-    for (auto it = models.rbegin(); it != models.rend(); ++it) {
-        const float w = it->width;
-        const float d = it->depth;
-        bool placed = true;
-        if (w > rowWidth) {
-            x = left;
-            y = float(candidates.last().point.y());
-        } else {
-            placed = false;
-            for (const PointIndex &p : candidates) {
-                if (bounds.xsideCanLayout(p, QPointF(p.point.x() + w, p.point.y() + d))) {
-                    x = float(p.point.x());
-                    y = float(p.point.y());
-                    placed = true;
-                    break;
-                }
-            }
-        }
-        // Off the front line a model keeps the spacing from the row in front of it.
-        if (placed && std::abs(front - y) >= 0.001f)
-            y += spacing;
-        moveTo(it->node, x + w / 2, y + d / 2);
-        bounds.addXSideBBx(QPointF(x, y), QPointF(x + w + spacing, y + d));
-        candidates = bounds.sortedPoints(0);
-        x += w + spacing;
-    }
+    sideLayout(mRoot, mMachine, spacing, true);
     emit update();
 }
 
 void Scene::YSideLayout(float spacing)
 {
-    const std::vector<Footprint> models =
-        selectedFootprints(mRoot, [](const Footprint &f) { return f.depth; });
-    const float hx = mMachine.xSize() * 0.5f;
-    const float hy = mMachine.ySize() * 0.5f;
-    const float left = kSideMargin - hx;
-    const float front = kSideMargin - hy;
-    const float back = hy - kSideMargin;
-    const float columnDepth = back - front;
-
-    QPolygonF start(QVector<QPointF>{QPointF(left, front), QPointF(left, back)});
-    PolygonBounds bounds(start);
-    PointIndexArray candidates = endsOf(start);
-    float x = left;
-    float y = front;
-    for (auto it = models.rbegin(); it != models.rend(); ++it) {
-        const float w = it->width;
-        const float d = it->depth;
-        bool placed = true;
-        if (d > columnDepth) {
-            y = front;
-            x = float(candidates.last().point.x());
-        } else {
-            placed = false;
-            for (const PointIndex &p : candidates) {
-                if (bounds.ysideCanLayout(p, QPointF(p.point.x() + w, p.point.y() + d))) {
-                    x = float(p.point.x());
-                    y = float(p.point.y());
-                    placed = true;
-                    break;
-                }
-            }
-        }
-        if (placed && std::abs(left - x) >= 0.001f)
-            x += spacing;
-        moveTo(it->node, x + w / 2, y + d / 2);
-        bounds.addYSideBBx(QPointF(x, y), QPointF(x + w, y + d + spacing));
-        candidates = bounds.sortedPoints(1);
-        y += d + spacing;
-    }
+    sideLayout(mRoot, mMachine, spacing, false);
     emit update();
 }
 

@@ -61,10 +61,8 @@ private slots:
     void outlineUpdates();
     void firstFootprint();
     void updateFollowsTheFit();
-    void gapsNoWiderThanTheSpacingClose_data();
-    void gapsNoWiderThanTheSpacingClose();
-    void collinearRuns_data();
-    void collinearRuns();
+    void simplifications_data();
+    void simplifications();
     void sideFits_data();
     void sideFits();
     void sideUpdates_data();
@@ -377,63 +375,53 @@ void TestPolygonBounds::updateFollowsTheFit()
         QVERIFY2(outline.containsPoint(inside, Qt::OddEvenFill), qPrintable(describe(outline)));
 }
 
-void TestPolygonBounds::gapsNoWiderThanTheSpacingClose_data()
+void TestPolygonBounds::simplifications_data()
 {
+    QTest::addColumn<bool>("gaps");
     QTest::addColumn<Points>("outline");
     QTest::addColumn<float>("spacing");
     QTest::addColumn<Points>("expected");
 
+    // Gaps: slots between footprints no wider than the spacing close.
     const Points up = {{0, 0}, {10, 0}, {10, 8}, {12, 8}, {12, 0}, {22, 0}, {22, 10}, {0, 10}};
-    QTest::newRow("slot open to the front (4, 8)")
-        << up << 2.0f << Points{{0, 0}, {10, 0}, {10, 0}, {12, 0}, {22, 0}, {22, 10}, {0, 10}};
-    QTest::newRow("slot wider than the spacing stays") << up << 1.0f << up;
-    QTest::newRow("slot open to the right (1, 4)")
-        << Points{{0, 0}, {10, 0}, {10, 4}, {2, 4}, {2, 6}, {10, 6}, {10, 10}, {0, 10}} << 2.0f
+    QTest::newRow("gap: slot open to the front (4, 8)")
+        << true << up << 2.0f << Points{{0, 0}, {10, 0}, {10, 0}, {12, 0}, {22, 0}, {22, 10}, {0, 10}};
+    QTest::newRow("gap: slot wider than the spacing stays") << true << up << 1.0f << up;
+    QTest::newRow("gap: slot open to the right (1, 4)")
+        << true << Points{{0, 0}, {10, 0}, {10, 4}, {2, 4}, {2, 6}, {10, 6}, {10, 10}, {0, 10}} << 2.0f
         << Points{{0, 0}, {10, 0}, {10, 4}, {10, 4}, {10, 6}, {10, 10}, {0, 10}};
-    QTest::newRow("slot open to the back (2, 1)")
-        << Points{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 4}, {4, 4}, {4, 10}, {0, 10}} << 2.0f
+    QTest::newRow("gap: slot open to the back (2, 1)")
+        << true << Points{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 4}, {4, 4}, {4, 10}, {0, 10}} << 2.0f
         << Points{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 10}, {4, 10}, {0, 10}};
-    QTest::newRow("slot open to the left (8, 2)")
-        << Points{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 6}, {8, 6}, {8, 4}, {0, 4}} << 2.0f
+    QTest::newRow("gap: slot open to the left (8, 2)")
+        << true << Points{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 6}, {8, 6}, {8, 4}, {0, 4}} << 2.0f
         << Points{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 6}, {0, 6}, {0, 4}};
     const Points wrapped = rotated(up, 2, 7);
-    QTest::newRow("pair across the end of the list is left") << wrapped << 2.0f << wrapped;
-}
+    QTest::newRow("gap: pair across the end of the list is left") << true << wrapped << 2.0f << wrapped;
 
-void TestPolygonBounds::gapsNoWiderThanTheSpacingClose()
-{
-    QFETCH(Points, outline);
-    QFETCH(float, spacing);
-    QFETCH(Points, expected);
-    PolygonBounds bounds = boundsOf(outline);
-    bounds.simplifyPolygonGap(spacing);
-    QCOMPARE(describe(bounds.bound()), describe(QPolygonF(expected)));
-}
-
-void TestPolygonBounds::collinearRuns_data()
-{
-    QTest::addColumn<Points>("outline");
-    QTest::addColumn<float>("spacing");
-    QTest::addColumn<Points>("expected");
-
+    // Collinear runs: vertices a spacing or less from a neighbour on a straight run go.
     const Points square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    QTest::newRow("vertex a spacing from its neighbour")
-        << Points{{0, 0}, {1, 0}, {10, 0}, {10, 10}, {0, 10}} << 2.0f << square;
-    QTest::newRow("vertex in the middle of a long run stays")
-        << Points{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}} << 2.0f
-        << Points{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
-    QTest::newRow("repeated vertex") << Points{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}} << 2.0f << square;
+    QTest::newRow("collinear: vertex a spacing from its neighbour")
+        << false << Points{{0, 0}, {1, 0}, {10, 0}, {10, 10}, {0, 10}} << 2.0f << square;
+    const Points longRun = {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
+    QTest::newRow("collinear: vertex in the middle of a long run stays") << false << longRun << 2.0f << longRun;
+    QTest::newRow("collinear: repeated vertex")
+        << false << Points{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}} << 2.0f << square;
     const Points firstOnARun = {{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
-    QTest::newRow("the first vertex is kept") << firstOnARun << 6.0f << firstOnARun;
+    QTest::newRow("collinear: the first vertex is kept") << false << firstOnARun << 6.0f << firstOnARun;
 }
 
-void TestPolygonBounds::collinearRuns()
+void TestPolygonBounds::simplifications()
 {
+    QFETCH(bool, gaps);
     QFETCH(Points, outline);
     QFETCH(float, spacing);
     QFETCH(Points, expected);
     PolygonBounds bounds = boundsOf(outline);
-    bounds.simplifyPolygonCollinear(spacing);
+    if (gaps)
+        bounds.simplifyPolygonGap(spacing);
+    else
+        bounds.simplifyPolygonCollinear(spacing);
     QCOMPARE(describe(bounds.bound()), describe(QPolygonF(expected)));
 }
 
