@@ -85,7 +85,8 @@ bool Extrudo::canSlice() const
             return false;
         }
         const QVector<float> &xyz = object->mesh->getSrcVertices();
-        if (!std::all_of(xyz.cbegin(), xyz.cend(), [](float c) { return std::isfinite(c) && std::fabs(c) <= kMaxCoordinate; })) {
+        const auto inRange = [](float c) { return std::isfinite(c) && std::fabs(c) <= kMaxCoordinate; };
+        if (!std::all_of(xyz.cbegin(), xyz.cend(), inRange)) {
             qCWarning(lcExtrudo) << "object" << object->name << "has a point that is not a number or lies beyond"
                                  << kMaxCoordinate << "mm";
             return false;

@@ -23,10 +23,12 @@ cInt firstY(const Path &p)
     return p.front().Y;
 }
 
+// Touching ranges overlap.
 bool overlapInX(const Path &a, const Path &b)
 {
-    const auto [aMin, aMax] = std::minmax_element(a.begin(), a.end(), [](const IntPoint &p, const IntPoint &q) { return p.X < q.X; });
-    const auto [bMin, bMax] = std::minmax_element(b.begin(), b.end(), [](const IntPoint &p, const IntPoint &q) { return p.X < q.X; });
+    const auto byX = [](const IntPoint &p, const IntPoint &q) { return p.X < q.X; };
+    const auto [aMin, aMax] = std::minmax_element(a.begin(), a.end(), byX);
+    const auto [bMin, bMax] = std::minmax_element(b.begin(), b.end(), byX);
     return !(aMax->X < bMin->X || bMax->X < aMin->X);
 }
 
@@ -113,6 +115,8 @@ void clipToRegion(QList<Paths> &out, const Paths &lines, const Paths &region, In
     const qint64 spacing = lines.size() >= 2 ? firstY(lines[1]) - firstY(lines[0]) : 0;
     Paths shrunk;
     offsetPaths(region, shrunk, double(lineWidth * -kUnitsPerMm * 0.5f), jtMiter, kRegionMiterLimit);
+    if (shrunk.empty())
+        return;
     for (int pass = 0; pass < passes; ++pass) {
         const int degrees = ((baseAngle + 90 * pass) % 360 + 360) % 360;
         Paths turnedBack = shrunk;
@@ -127,7 +131,8 @@ QList<Paths> joinScanSegments(const Paths &segments, qint64 spacing)
 {
     const cInt reach = std::abs(spacing);
     std::list<Path> pending;
-    std::copy_if(segments.begin(), segments.end(), std::back_inserter(pending), [](const Path &p) { return !p.empty(); });
+    const auto hasPoints = [](const Path &p) { return !p.empty(); };
+    std::copy_if(segments.begin(), segments.end(), std::back_inserter(pending), hasPoints);
     QList<Paths> runs;
     while (!pending.empty()) {
         Paths run;

@@ -114,7 +114,8 @@ float KelSettings::lineWidth() const
 
 QStringList KelSettings::defaultStartGCode()
 {
-    return withLineFeeds({"M107", "G28 X0 Y0", "G28 Z0", "M82", "G21", "G90", "G1 Z15.0 F1000", "G92 E0", "G1 F1000 E5"});
+    return withLineFeeds(
+        {"M107", "G28 X0 Y0", "G28 Z0", "M82", "G21", "G90", "G1 Z15.0 F1000", "G92 E0", "G1 F1000 E5"});
 }
 
 QStringList KelSettings::defaultEndGCode()

@@ -7,6 +7,7 @@
 #include "stratifier.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QVector>
 #include <QVector2D>
 
@@ -73,6 +74,16 @@ inline double heightMm(const ClipperLib::Path &p)
 {
     const ClipperLib::BBox b = ClipperLib::GetPathBound(p);
     return double(b.maxPt.Y - b.minPt.Y) / kUnits;
+}
+
+// The numbers separated by spaces, for readable comparisons of sequences.
+template <typename Container>
+QString joined(const Container &values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return parts.join(' ');
 }
 
 // Empties the engine's group of the test's settings store.

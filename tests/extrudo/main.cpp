@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("OrlindeskTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tst_extrudo"));
     int failures = 0;
-    for (auto make : {makeSceneSlicerTest, makeSettingsTest, makeEngineTest, makeContourOffsetTest, makeFillLinesTest}) {
+    for (auto make :
+         {makeSceneSlicerTest, makeSettingsTest, makeEngineTest, makeContourOffsetTest, makeFillLinesTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

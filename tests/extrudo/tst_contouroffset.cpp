@@ -144,9 +144,11 @@ void TestContourOffset::offsets()
     QCOMPARE(outers.size(), outerSide > 0 ? 1 : 0);
     QCOMPARE(holes.size(), holeSide > 0 ? 1 : 0);
     if (outerSide > 0)
-        QVERIFY2(qAbs(outers.first() - outerSide) < 2e-6, qPrintable(QString("outer side %1").arg(outers.first(), 0, 'f', 7)));
+        QVERIFY2(qAbs(outers.first() - outerSide) < 2e-6,
+                 qPrintable(QString("outer side %1").arg(outers.first(), 0, 'f', 7)));
     if (holeSide > 0)
-        QVERIFY2(qAbs(holes.first() - holeSide) < 2e-6, qPrintable(QString("hole side %1").arg(holes.first(), 0, 'f', 7)));
+        QVERIFY2(qAbs(holes.first() - holeSide) < 2e-6,
+                 qPrintable(QString("hole side %1").arg(holes.first(), 0, 'f', 7)));
     for (const Path &path : out.first().paths)
         QCOMPARE(int(path.size()), 4);
 }

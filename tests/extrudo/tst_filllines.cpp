@@ -50,14 +50,6 @@ int lineCount(const QList<Paths> &runs)
     return n;
 }
 
-QString describe(const QVector<int> &values)
-{
-    QStringList s;
-    for (int v : values)
-        s << QString::number(v);
-    return s.join(' ');
-}
-
 } // namespace
 
 class TestFillLines : public QObject {
@@ -118,7 +110,8 @@ void TestFillLines::fillLines()
         QVERIFY2(line[0].X == from && line[1].X == to, qPrintable(QString("line %1 runs the wrong way").arg(i)));
         if (i > 0)
             QCOMPARE(line[0].Y - lines[i - 1][0].Y, cInt(spacing));
-        QVERIFY2(qAbs(line[0].Y - centreY) <= cInt(halfSide) * kMm, qPrintable(QString("line %1 off the square").arg(i)));
+        QVERIFY2(qAbs(line[0].Y - centreY) <= cInt(halfSide) * kMm,
+                 qPrintable(QString("line %1 off the square").arg(i)));
     }
     QCOMPARE(lines[lines.size() / 2][0].Y, centreY);
 }
@@ -261,7 +254,8 @@ void TestFillLines::clipToRegion()
             if (i > 0) {
                 const double gap = std::hypot(double(run[i].front().X - run[i - 1].back().X),
                                               double(run[i].front().Y - run[i - 1].back().Y));
-                QVERIFY2(gap < 0.4 * kMm * 1.5, qPrintable(QString("line %1 starts %2 units from the last end").arg(i).arg(gap)));
+                QVERIFY2(gap < 0.4 * kMm * 1.5,
+                         qPrintable(QString("line %1 starts %2 units from the last end").arg(i).arg(gap)));
             }
         }
     }
@@ -312,20 +306,20 @@ void TestFillLines::clipFillLinesTurnsFromLayerToLayer()
     int angles[3] = {0, 0, 0};
     ::clipFillLines(layers, centre, 0.4f, lineSets, steps, angles);
 
-    QCOMPARE(describe({angles[0], angles[1], angles[2]}), QString("180 360 360"));
+    QCOMPARE(joined(QVector<int>{angles[0], angles[1], angles[2]}), QString("180 360 360"));
     const LayerPart &first = *layers[10].layerParts[0];
     const LayerPart &support = *layers[10].layerParts[1];
-    QCOMPARE(describe(directions(first.solidLines)), QString("0"));
-    QCOMPARE(describe(directions(first.infillLines)), QString("0 90"));
+    QCOMPARE(joined(directions(first.solidLines)), QString("0"));
+    QCOMPARE(joined(directions(first.infillLines)), QString("0 90"));
     QVERIFY2(support.solidLines.isEmpty(), "a support part has no solid area");
-    QCOMPARE(describe(directions(support.infillLines)), QString("0 90"));
+    QCOMPARE(joined(directions(support.infillLines)), QString("0 90"));
     // Position 2: solid at 90, infill at 180 then 270; a model part never gets support lines.
     const LayerPart &third = *layers[50].layerParts[0];
-    QCOMPARE(describe(directions(third.solidLines)), QString("90"));
+    QCOMPARE(joined(directions(third.solidLines)), QString("90"));
     QVERIFY2(third.infillLines.isEmpty(), "the outline of a model part is no support region");
     const LayerPart &fourth = *layers[70].layerParts[0];
-    QCOMPARE(describe(directions(fourth.solidLines)), QString("135"));
-    QCOMPARE(describe(directions(fourth.infillLines)), QString("90 0"));
+    QCOMPARE(joined(directions(fourth.solidLines)), QString("135"));
+    QCOMPARE(joined(directions(fourth.infillLines)), QString("90 0"));
 
     const Paths noSupportLines[3] = {lineSets[0], lineSets[1], Paths()};
     int restart[3] = {0, 0, 0};

@@ -41,14 +41,6 @@ Recording record(KelSceneSlicer &slicer, float layerHeight, const std::function<
     return r;
 }
 
-QString numbers(const QList<int> &values)
-{
-    QStringList s;
-    for (int v : values)
-        s << QString::number(v);
-    return s.join(' ');
-}
-
 // Every plane's position and ring points, for comparing the contours of two objects.
 QVector<QVector<QVector3D>> flattened(const MeshContours &contours)
 {
@@ -224,8 +216,8 @@ void TestKelSceneSlicer::progressOfOneAndThreeObjects()
     QCOMPARE(r.sliced.size(), objects);
     QCOMPARE(r.progress.size(), r.slicerProgress.size());
     if (objects == 1)
-        QCOMPARE(numbers(r.progress), numbers(r.slicerProgress));
-    QVERIFY2(std::is_sorted(r.progress.begin(), r.progress.end()), qPrintable(numbers(r.progress)));
+        QCOMPARE(joined(r.progress), joined(r.slicerProgress));
+    QVERIFY2(std::is_sorted(r.progress.begin(), r.progress.end()), qPrintable(joined(r.progress)));
     QCOMPARE(r.slicerProgress.last(), 100);
     QCOMPARE(r.progress.last(), objects == 1 ? 100 : 99);
 }
@@ -275,7 +267,7 @@ void TestKelSceneSlicer::repeatedSetSceneConnectsOnce()
     const Recording r = record(slicer, 0.2f);
     QCOMPARE(r.finished, QList<bool>{true});
     QCOMPARE(r.sliced.size(), 1);
-    QCOMPARE(numbers(r.progress), numbers(r.slicerProgress));
+    QCOMPARE(joined(r.progress), joined(r.slicerProgress));
 }
 
 QObject *makeSceneSlicerTest()
