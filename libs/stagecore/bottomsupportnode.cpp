@@ -105,9 +105,7 @@ void BottomSupportNode::ChangeBottPara(const TreeShapePara &shape, SupportNode *
         return;
     QVector3D lower;
     QVector3D end;
-    float diameter = 0;
-    GetPlacedStruct(base, lower, end, diameter);
-    DelChildNode(base);
+    TakePlaced(base, lower, end);
     if (name == QLatin1String("bott")) {
         QVector3D foot = mContactPoint;
         SetContactPara(foot, lower, shape.bott);

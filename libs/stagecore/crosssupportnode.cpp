@@ -90,16 +90,8 @@ void CrossSupportNode::SetPara(QVector3D from, QVector3D to, const MidSupportSha
 void CrossSupportNode::GetCrossBar(std::vector<MV_AutoSupport::Vec3f> &out)
 {
     for (BaseNode *child : mChildren) {
-        auto *element = qobject_cast<SupportNode *>(child);
-        if (!element || !element->GetName().contains(QLatin1String("mid")))
-            continue;
-        QVector3D from;
-        QVector3D to;
-        float diameter = 0;
-        GetInstStruct(element, from, to, diameter);
-        out.push_back(toEngine(from));
-        out.push_back(toEngine(to));
-        return;
+        if (AppendMidEnds(child, out))
+            return;
     }
 }
 
@@ -212,10 +204,9 @@ void CrossSupportNode::RenumberTrees(InstNode *instance, const std::map<int, int
     }
 }
 
-void CrossSupportNode::renumberAfter(const std::vector<BaseNode *> &before)
+void CrossSupportNode::CarriersMoved(const std::map<int, int> &moved)
 {
-    const std::map<int, int> moved = movedPositions(before, mChildren);
-    BaseNode *trees = moved.empty() ? nullptr : mParent->HasType(kTreeType, false);
+    BaseNode *trees = mParent->HasType(kTreeType, false);
     if (!trees)
         return;
     for (BaseNode *child : trees->GetChildren()) {
@@ -225,40 +216,4 @@ void CrossSupportNode::renumberAfter(const std::vector<BaseNode *> &before)
             tree->SetCrossBars(bars);
         }
     }
-}
-
-void CrossSupportNode::DelChildNode(BaseNode *node)
-{
-    if (!IsGroup())
-        return SupportNode::DelChildNode(node);
-    const std::vector<BaseNode *> before = mChildren;
-    SupportNode::DelChildNode(node);
-    renumberAfter(before);
-}
-
-void CrossSupportNode::RemoveChildNode(BaseNode *node)
-{
-    if (!IsGroup())
-        return SupportNode::RemoveChildNode(node);
-    const std::vector<BaseNode *> before = mChildren;
-    SupportNode::RemoveChildNode(node);
-    renumberAfter(before);
-}
-
-void CrossSupportNode::ClearChilds()
-{
-    if (!IsGroup())
-        return SupportNode::ClearChilds();
-    const std::vector<BaseNode *> before = mChildren;
-    SupportNode::ClearChilds();
-    renumberAfter(before);
-}
-
-void CrossSupportNode::DeleteSelected(const QString &type)
-{
-    if (!IsGroup())
-        return SupportNode::DeleteSelected(type);
-    const std::vector<BaseNode *> before = mChildren;
-    SupportNode::DeleteSelected(type);
-    renumberAfter(before);
 }

@@ -30,11 +30,6 @@ public:
     ~CrossSupportNode() override;
 
     BaseNode *clone() const override;
-    // In the bar group these renumber the trees' bar sets after the bars that stay.
-    void DelChildNode(BaseNode *node) override;
-    void RemoveChildNode(BaseNode *node) override;
-    void ClearChilds() override;
-    void DeleteSelected(const QString &type) override;
 
     // One bar per two-point entry (others are passed over).
     static void GenerateCrossSupports(InstNode *instance, const std::vector<std::vector<MV_AutoSupport::Vec3f>> &bars,
@@ -67,11 +62,13 @@ public:
     // of the trees (a position mapped to -1 is dropped); called by the tree group.
     static void RenumberTrees(InstNode *instance, const std::map<int, int> &positions);
 
+protected:
+    // In the bar group: the trees' bar indices follow the bars.
+    void CarriersMoved(const std::map<int, int> &moved) override;
+
 private:
     static void generate(InstNode *instance, const std::vector<std::vector<MV_AutoSupport::Vec3f>> &bars,
                          const MidSupportShape *shape, const std::vector<MidSupportShape> *shapes);
-    // Moves the trees' bar indices after the children of this bar group changed.
-    void renumberAfter(const std::vector<BaseNode *> &before);
 
     std::vector<int> mRelatedVids;
     MidSupportShape mShape;

@@ -45,9 +45,7 @@ void ElementSupportNode::ChangeMidPara(const MidSupportShape &shape, SupportNode
         return;
     QVector3D from;
     QVector3D to;
-    float diameter = 0;
-    GetPlacedStruct(old, from, to, diameter);
-    DelChildNode(old);
+    TakePlaced(old, from, to);
     made = SetMidPara(this, to, from, shape);
     if (made)
         made->SetSelected(true, kSupports);

@@ -1,5 +1,8 @@
 #include "supportnode.h"
 
+#include "supportpoints_p.h"
+#include "supportrelations_p.h"
+
 #include <algorithm>
 
 namespace {
@@ -226,9 +229,61 @@ void SupportNode::GetInstStruct(InstNode *element, QVector3D &from, QVector3D &t
     readSegment(element->GetTransform(), from, to, diameter);
 }
 
-void SupportNode::GetPlacedStruct(InstNode *element, QVector3D &from, QVector3D &to, float &diameter)
+void SupportNode::TakePlaced(SupportNode *element, QVector3D &from, QVector3D &to)
 {
+    // Rebuilding works in the coordinates the support was generated in, so the new part
+    // follows the model exactly like the parts kept.
+    float diameter = 0;
     readSegment(element->GetTransformation(), from, to, diameter);
+    DelChildNode(element);
+}
+
+bool SupportNode::AppendMidEnds(BaseNode *child, std::vector<MV_AutoSupport::Vec3f> &out)
+{
+    auto *element = qobject_cast<SupportNode *>(child);
+    if (!element || !element->mName.contains(QLatin1String("mid")))
+        return false;
+    QVector3D from;
+    QVector3D to;
+    float diameter = 0;
+    GetInstStruct(element, from, to, diameter);
+    out.push_back(toEngine(from));
+    out.push_back(toEngine(to));
+    return true;
+}
+
+void SupportNode::CarriersMoved(const std::map<int, int> &) {}
+
+template <class Change>
+void SupportNode::ChangeChildren(Change change)
+{
+    if (!IsGroup())
+        return change();
+    const std::vector<BaseNode *> before = mChildren;
+    change();
+    const std::map<int, int> moved = movedPositions(before, mChildren);
+    if (!moved.empty())
+        CarriersMoved(moved);
+}
+
+void SupportNode::DelChildNode(BaseNode *node)
+{
+    ChangeChildren([&] { InstNode::DelChildNode(node); });
+}
+
+void SupportNode::RemoveChildNode(BaseNode *node)
+{
+    ChangeChildren([&] { InstNode::RemoveChildNode(node); });
+}
+
+void SupportNode::ClearChilds()
+{
+    ChangeChildren([&] { InstNode::ClearChilds(); });
+}
+
+void SupportNode::DeleteSelected(const QString &type)
+{
+    ChangeChildren([&] { InstNode::DeleteSelected(type); });
 }
 
 void SupportNode::AttachToInstance(SupportNode *carrier, InstNode *instance, bool passOn)

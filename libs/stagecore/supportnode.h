@@ -21,9 +21,13 @@
 #include "instnode.h"
 #include "supportrecords.h"
 #include "supportshapepara.h"
+#include "vec.h"
 
 #include <QString>
 #include <QVector3D>
+
+#include <map>
+#include <vector>
 
 class SupportNode : public InstNode {
     Q_OBJECT
@@ -43,6 +47,11 @@ public:
     // Only raft nodes and plate bases take the alpha; the call goes on to the children anyway.
     void SetAlpha(float alpha, bool passOn) override;
     BaseNode *clone() const override;
+    // In a group these tell the group which of its carriers moved to another position or left.
+    void DelChildNode(BaseNode *node) override;
+    void RemoveChildNode(BaseNode *node) override;
+    void ClearChilds() override;
+    void DeleteSelected(const QString &type) override;
     // Every support type has the same two colours.
     void ResetColors(const QString &type) override;
     // Taken from the world transform rather than the mirror flags: an element made while the
@@ -87,9 +96,6 @@ public:
     static void GetInstStruct(InstNode *element, QVector3D &from, QVector3D &to, float &diameter);
 
 protected:
-    // The segment in the coordinates the element was placed in. Rebuilding a part of a support
-    // works there, so the new part follows the model exactly like the parts kept.
-    static void GetPlacedStruct(InstNode *element, QVector3D &from, QVector3D &to, float &diameter);
     // A new element over the library mesh of shape, typed and named; null when the library
     // lacks the shape.
     template <class Node>
@@ -102,6 +108,15 @@ protected:
     static void AttachToInstance(SupportNode *carrier, InstNode *instance, bool passOn);
     // Whether this node is one of the groups an instance holds its supports in.
     bool IsGroup() const;
+    // Called on a group after carriers left it: old position -> new position, -1 for those
+    // gone, for every carrier whose position changed. Trees and bars name each other by
+    // position, so their groups renumber the other side here.
+    virtual void CarriersMoved(const std::map<int, int> &moved);
+    // The segment of a placed element in the coordinates it was placed in; the element is then
+    // removed and freed, to be rebuilt in a new shape.
+    void TakePlaced(SupportNode *element, QVector3D &from, QVector3D &to);
+    // Appends the world ends of child when it is a segment element named with "mid".
+    static bool AppendMidEnds(BaseNode *child, std::vector<MV_AutoSupport::Vec3f> &out);
     // A point in the coordinates this carrier's support was generated in, in world coordinates
     // now.
     QVector3D MapToWorld(const QVector3D &point) const;
@@ -112,6 +127,9 @@ protected:
 
 private:
     QMatrix4x4 WorldTransform() const;
+    // Runs a change of the children and tells a group what moved.
+    template <class Change>
+    void ChangeChildren(Change change);
 
     QString mName;
     static SupportShapePara mSupportShape;

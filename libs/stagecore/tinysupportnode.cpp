@@ -90,17 +90,8 @@ void TinySupportNode::SetBottPara(QVector3D &foot)
 
 void TinySupportNode::GetTinyBar(std::vector<MV_AutoSupport::Vec3f> &out)
 {
-    for (BaseNode *child : mChildren) {
-        auto *element = qobject_cast<SupportNode *>(child);
-        if (!element || !element->GetName().contains(QLatin1String("mid")))
-            continue;
-        QVector3D from;
-        QVector3D to;
-        float diameter = 0;
-        GetInstStruct(element, from, to, diameter);
-        out.push_back(toEngine(from));
-        out.push_back(toEngine(to));
-    }
+    for (BaseNode *child : mChildren)
+        AppendMidEnds(child, out);
 }
 
 const TinyShapePara &TinySupportNode::GetShapePara() const

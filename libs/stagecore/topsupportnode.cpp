@@ -65,9 +65,7 @@ void TopSupportNode::ChangeContactPara(const TopSupportShape &shape, SupportNode
         return;
     QVector3D joint;
     QVector3D end;
-    float diameter = 0;
-    GetPlacedStruct(old, joint, end, diameter);
-    DelChildNode(old);
+    TakePlaced(old, joint, end);
     QVector3D tip = toQt(mPoint);
     SetContactPara(tip, joint, shape);
     made = SetTopPara(tip, joint, shape);

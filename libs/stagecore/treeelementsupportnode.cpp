@@ -126,11 +126,8 @@ const TreeShapePara &TreeElementSupportNode::GetTreePara() const
     return mTreePara;
 }
 
-void TreeElementSupportNode::renumberAfter(const std::vector<BaseNode *> &before)
+void TreeElementSupportNode::CarriersMoved(const std::map<int, int> &moved)
 {
-    const std::map<int, int> moved = movedPositions(before, mChildren);
-    if (moved.empty())
-        return;
     CrossSupportNode::RenumberTrees(qobject_cast<InstNode *>(mParent), moved);
     for (BaseNode *child : mChildren) {
         auto *tree = qobject_cast<TreeElementSupportNode *>(child);
@@ -140,40 +137,4 @@ void TreeElementSupportNode::renumberAfter(const std::vector<BaseNode *> &before
         if (index >= 0)
             tree->mMidSeg.elementIndex = index;
     }
-}
-
-void TreeElementSupportNode::DelChildNode(BaseNode *node)
-{
-    if (!IsGroup())
-        return ElementSupportNode::DelChildNode(node);
-    const std::vector<BaseNode *> before = mChildren;
-    ElementSupportNode::DelChildNode(node);
-    renumberAfter(before);
-}
-
-void TreeElementSupportNode::RemoveChildNode(BaseNode *node)
-{
-    if (!IsGroup())
-        return ElementSupportNode::RemoveChildNode(node);
-    const std::vector<BaseNode *> before = mChildren;
-    ElementSupportNode::RemoveChildNode(node);
-    renumberAfter(before);
-}
-
-void TreeElementSupportNode::ClearChilds()
-{
-    if (!IsGroup())
-        return ElementSupportNode::ClearChilds();
-    const std::vector<BaseNode *> before = mChildren;
-    ElementSupportNode::ClearChilds();
-    renumberAfter(before);
-}
-
-void TreeElementSupportNode::DeleteSelected(const QString &type)
-{
-    if (!IsGroup())
-        return ElementSupportNode::DeleteSelected(type);
-    const std::vector<BaseNode *> before = mChildren;
-    ElementSupportNode::DeleteSelected(type);
-    renumberAfter(before);
 }

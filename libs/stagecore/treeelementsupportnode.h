@@ -23,12 +23,6 @@ public:
     ~TreeElementSupportNode() override;
 
     BaseNode *clone() const override;
-    // In the tree group these renumber the bars' tree ids and the trees' indices after the
-    // trees that stay.
-    void DelChildNode(BaseNode *node) override;
-    void RemoveChildNode(BaseNode *node) override;
-    void ClearChilds() override;
-    void DeleteSelected(const QString &type) override;
 
     // Tree i is built with index i, its position in the list.
     static void GenerateTreeElements(InstNode *instance, const std::vector<MV_AutoSupport::TreeInfo::TreeElement> &elements,
@@ -50,13 +44,14 @@ public:
     const SupportMidSeg &GetSupportMidSegment() const;
     const TreeShapePara &GetTreePara() const;
 
+protected:
+    // In the tree group: the bars' tree ids and the trees' indices follow the trees.
+    void CarriersMoved(const std::map<int, int> &moved) override;
+
 private:
     static TreeElementSupportNode *attach(InstNode *instance, BaseNode *group,
                                           const MV_AutoSupport::TreeInfo::TreeElement &element,
                                           const TreeShapePara &shape, int index);
-    // Moves the bars' tree ids and the trees' indices after the children of this tree group
-    // changed.
-    void renumberAfter(const std::vector<BaseNode *> &before);
 
     SupportMidSeg mMidSeg;
     TreeShapePara mTreePara;

@@ -10,6 +10,7 @@
 #include "vec.h"
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <QVector3D>
 #include <QVector4D>
@@ -93,6 +94,7 @@ public:
         : m_folders(std::make_unique<OrlTest::ScratchFolders>()), m_gl(std::make_unique<OrlTest::GlContext>())
     {
         registerOlTriMeshMetaType();
+        QLoggingCategory::setFilterRules(QStringLiteral("orl.stagecore.scene.debug=false"));
         if (!m_gl->isValid())
             return;
         m_scene = std::make_unique<Scene>();
@@ -113,7 +115,8 @@ public:
         m_scene.reset();
     }
 
-    bool isValid() const { return m_scene != nullptr; }
+    // False without OpenGL or without the element library of the build.
+    bool isValid() const { return m_scene && SupportNode::FindModelData(QStringLiteral("Sphere")); }
     Scene *scene() const { return m_scene.get(); }
     OrlTest::GlContext *gl() const { return m_gl.get(); }
 

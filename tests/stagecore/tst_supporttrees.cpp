@@ -175,9 +175,7 @@ private:
 void TestSupportTrees::initTestCase()
 {
     m_fixture = std::make_unique<SupportScene>();
-    QVERIFY2(m_fixture->isValid(), "no OpenGL context");
-    QVERIFY2(SupportNode::FindModelData(QStringLiteral("Skate")), "the element library of the build was not read");
-    QLoggingCategory::setFilterRules(QStringLiteral("orl.stagecore.scene.debug=false"));
+    QVERIFY2(m_fixture->isValid(), "no OpenGL context or no element library in the build");
 }
 
 void TestSupportTrees::init()
