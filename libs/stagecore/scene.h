@@ -79,6 +79,7 @@ public:
     void SelectedOnly(BaseNode *node, QString nodeType);
     void SelectedAll();
     InstNode *GetLastSelectedNode();
+    const QList<BaseNode *> &GetSelectedNodes() const;
 
     // Transforms of the selection; node is only a guard. No undo signal.
     void MoveWPos(BaseNode *node, QVector3D delta);
