@@ -34,6 +34,32 @@ bool allFinite(const QVector<float> &xyz)
     return std::all_of(xyz.cbegin(), xyz.cend(), [](float c) { return std::isfinite(c); });
 }
 
+// The watcher of a stage about to start on the pool: a cancel stops the stage and waits for
+// it (logging note first, when given), and its end runs next in the tool's thread.
+QFutureWatcher<void> *watchStage(Hollower *tool, HollowRun &run, const std::function<void()> &next,
+                                 const char *note = nullptr)
+{
+    auto *watcher = new QFutureWatcher<void>;
+    run.watcher = watcher;
+    QObject::connect(tool, &Hollower::canceled, watcher, [watcher, note] {
+        if (note)
+            qCDebug(lcHollower) << note;
+        watcher->cancel();
+        watcher->waitForFinished();
+    });
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, tool, next);
+    return watcher;
+}
+
+// Releases the watcher of the stage that has ended; true when that stage was cancelled.
+bool endStage(HollowRun &run)
+{
+    const bool cancelled = run.watcher->isCanceled();
+    run.watcher->deleteLater();
+    run.watcher = nullptr;
+    return cancelled;
+}
+
 } // namespace
 
 Hollower::Hollower(QObject *parent)
@@ -220,18 +246,12 @@ void Hollower::startSliceImages(bool ok)
     prototype.lattice = &run.lattice;
     run.jobs = makeToImageJobs(*run.stratifier->getContours(), d->offsetContours, run.images, run.gridSize, prototype);
 
-    auto *watcher = new QFutureWatcher<void>;
-    run.watcher = watcher;
-    connect(this, &Hollower::canceled, watcher, [watcher] {
-        watcher->cancel();
-        watcher->waitForFinished();
-    });
+    QFutureWatcher<void> *watcher = watchStage(this, run, [this] { startVoxelFill(); });
     const int n = run.jobs.size();
     connect(watcher, &QFutureWatcher<void>::progressValueChanged, this, [this, n](int v) {
         if (n > 0)
             reportProgress(20 + (v * 20) / n);
     });
-    connect(watcher, &QFutureWatcher<void>::finished, this, &Hollower::startVoxelFill);
     watcher->setFuture(QtConcurrent::map(run.jobs, [](ToImage &job) { job(); }));
 }
 
@@ -239,9 +259,7 @@ void Hollower::startVoxelFill()
 {
     Q_D(Hollower);
     HollowRun &run = *d->run;
-    const bool cancelled = run.watcher->isCanceled();
-    run.watcher->deleteLater();
-    run.watcher = nullptr;
+    const bool cancelled = endStage(run);
     run.stratifier->deleteLater();
     run.stratifier = nullptr;
     run.lattice = ClipperLib::Paths();
@@ -251,14 +269,7 @@ void Hollower::startVoxelFill()
         return;
     }
 
-    auto *watcher = new QFutureWatcher<void>;
-    run.watcher = watcher;
-    connect(this, &Hollower::canceled, watcher, [watcher] {
-        qCDebug(lcHollower) << "not destroy fw_calcImgMap";
-        watcher->cancel();
-        watcher->waitForFinished();
-    });
-    connect(watcher, &QFutureWatcher<void>::finished, this, &Hollower::startCavityMesh);
+    QFutureWatcher<void> *watcher = watchStage(this, run, [this] { startCavityMesh(); }, "not destroy fw_calcImgMap");
     const int nX = run.gridSize[0], nY = run.gridSize[1], nZ = run.gridSize[2];
     const float f = nZ > 0 ? 30.0f / float(2 * nZ) : 0.0f;
     HollowRun *r = &run;
@@ -273,9 +284,7 @@ void Hollower::startCavityMesh()
 {
     Q_D(Hollower);
     HollowRun &run = *d->run;
-    const bool cancelled = run.watcher->isCanceled();
-    run.watcher->deleteLater();
-    run.watcher = nullptr;
+    const bool cancelled = endStage(run);
     run.images = std::array<QList<QImage>, 3>();
     if (cancelled) {
         endRun(false);
@@ -283,13 +292,7 @@ void Hollower::startCavityMesh()
         return;
     }
 
-    auto *watcher = new QFutureWatcher<void>;
-    run.watcher = watcher;
-    connect(this, &Hollower::canceled, watcher, [watcher] {
-        watcher->cancel();
-        watcher->waitForFinished();
-    });
-    connect(watcher, &QFutureWatcher<void>::finished, this, &Hollower::finishRun);
+    QFutureWatcher<void> *watcher = watchStage(this, run, [this] { finishRun(); });
     const int nZ = run.gridSize[2];
     const float f = nZ > 0 ? 30.0f / float(nZ) : 0.0f;
     HollowRun *r = &run;
@@ -303,11 +306,7 @@ void Hollower::startCavityMesh()
 void Hollower::finishRun()
 {
     Q_D(Hollower);
-    HollowRun &run = *d->run;
-    const bool cancelled = run.watcher->isCanceled();
-    run.watcher->deleteLater();
-    run.watcher = nullptr;
-    endRun(!cancelled);
+    endRun(!endStage(*d->run));
 }
 
 void Hollower::endRun(bool ok)

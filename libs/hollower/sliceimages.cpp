@@ -11,18 +11,6 @@
 
 namespace {
 
-KEL::PolygonNormalAxis normalAxis(Stratifier::SlicerDir dir)
-{
-    switch (dir) {
-    case Stratifier::DirX:
-        return KEL::AxisX;
-    case Stratifier::DirY:
-        return KEL::AxisY;
-    default:
-        return KEL::AxisZ;
-    }
-}
-
 // Rounds to the nearest integer point coordinate. Values past Clipper's range stay past it (and
 // make the later union fail cleanly) instead of overflowing the 64-bit conversion.
 ClipperLib::cInt toCInt(float v)
@@ -85,8 +73,8 @@ QVector<ToImage> makeToImageJobs(const std::array<QVector<Stratifier::LayerConto
                                  std::array<QList<QList<KEL::Polygon3D>>, 3> &offsetContours,
                                  std::array<QList<QImage>, 3> &images, int gridSize[3], const ToImage &prototype)
 {
-    QVector<ToImage> jobs;
-    jobs.reserve(contours[0].size() + contours[1].size() + contours[2].size());
+    QVector<ToImage> jobs(contours[0].size() + contours[1].size() + contours[2].size(), prototype);
+    int next = 0;
     for (int axis = 0; axis < 3; ++axis) {
         const QVector<Stratifier::LayerContours> &layers = contours[axis];
         QList<QList<KEL::Polygon3D>> &outlines = offsetContours[axis];
@@ -97,13 +85,12 @@ QVector<ToImage> makeToImageJobs(const std::array<QVector<Stratifier::LayerConto
         for (int k = 0; k < layers.size(); ++k) {
             outlines.append(QList<KEL::Polygon3D>());
             axisImages.append(QImage());
-            ToImage job = prototype;
+            ToImage &job = jobs[next++];
             job.layer = &layers[k];
             job.offsetContours = &outlines.last();
             job.image = &axisImages.last();
             job.axis = axis;
             job.index = k;
-            jobs.append(job);
         }
     }
     return jobs;
@@ -124,7 +111,7 @@ void ringToPath(const KEL::Polygon3D &ring, ClipperLib::Path &out, const PointCo
 
 void contoursToPaths(const Stratifier::LayerContours &layer, ClipperLib::Paths &out, const PointConverter &convert)
 {
-    const KEL::PolygonNormalAxis axis = normalAxis(layer.dir);
+    const KEL::PolygonNormalAxis axis = polygonAxisOf(layer.dir);
     for (const QVector<const SegIsc *> &cuts : layer.rings) {
         KEL::Polygon3D ring;
         ring.setAxis(axis);
@@ -210,7 +197,7 @@ void ToImage::operator()() const
         return;
     }
 
-    const KEL::PolygonNormalAxis normal = normalAxis(layer->dir);
+    const KEL::PolygonNormalAxis normal = polygonAxisOf(layer->dir);
     offsetContours->reserve(int(paths.size()));
     for (const ClipperLib::Path &path : paths) {
         QVector<QVector2D> points;

@@ -1,7 +1,9 @@
 #pragma once
-// Checks on cavity meshes shared by the hollowing tests.
+// Checks on cavity meshes and the settings store shared by the hollowing tests.
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QSettings>
 #include <QString>
 #include <QVector3D>
 
@@ -10,6 +12,14 @@
 #include <vector>
 
 namespace HollowerCheck {
+
+// Points the native settings store of this process into folder, under a name of its own.
+inline void useThrowAwayStore(const QString &folder, const QString &application)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("ORLINDESKTEST"));
+    QCoreApplication::setApplicationName(application);
+}
 
 inline QVector3D vertexAt(const std::vector<float> &v, int base, int index)
 {

@@ -82,9 +82,7 @@ void shellOnly(Hollower &hollower, float voxelSize = 0.5f)
 void TestHollower::initTestCase()
 {
     QVERIFY(m_store.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("ORLINDESKTEST"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_hollower"));
+    HollowerCheck::useThrowAwayStore(m_store.path(), QStringLiteral("tst_hollower"));
 }
 
 void TestHollower::init()

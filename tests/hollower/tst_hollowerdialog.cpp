@@ -2,6 +2,7 @@
 
 #include "canvaspane.h"
 #include "hollower.h"
+#include "hollowerfixtures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,9 +65,7 @@ void defaults(Hollower::HollowPara &p)
 void TestHollowerDialog::initTestCase()
 {
     QVERIFY(m_store.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_store.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("ORLINDESKTEST"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_hollowerdialog"));
+    HollowerCheck::useThrowAwayStore(m_store.path(), QStringLiteral("tst_hollowerdialog"));
 }
 
 void TestHollowerDialog::formTextsAndNames()

@@ -205,12 +205,7 @@ void TestHollowerStages::latticeRowsAndPitches()
 
 void TestHollowerStages::latticeWallsLeaveLineWidth_data()
 {
-    QTest::addColumn<int>("nEdge");
-    QTest::addColumn<double>("t");
-    QTest::addColumn<double>("u");
-    QTest::newRow("squares") << 4 << 5.7071068 << 5.7071068;
-    QTest::newRow("hexagons") << 6 << 8.3660254 << 4.8301270;
-    QTest::newRow("circles") << 64 << 9.5262794 << 5.5;
+    latticeRowsAndPitches_data();
 }
 
 void TestHollowerStages::latticeWallsLeaveLineWidth()
