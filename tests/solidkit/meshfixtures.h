@@ -41,6 +41,25 @@ struct Arrays {
     }
 };
 
+// Both meshes in one, b's indices moved past a's vertices.
+inline Arrays merged(const Arrays &a, const Arrays &b)
+{
+    Arrays m = a;
+    const int offset = a.xyz.size() / 3;
+    m.xyz << b.xyz;
+    for (int i : b.indices)
+        m.indices << i + offset;
+    return m;
+}
+
+// Every facet wound the other way: a closed mesh turned inside out, as the wall of a cavity.
+inline Arrays inverted(Arrays m)
+{
+    for (int t = 0; t + 2 < m.indices.size(); t += 3)
+        std::swap(m.indices[t + 1], m.indices[t + 2]);
+    return m;
+}
+
 // 8 vertices, 12 facets.
 inline Arrays box(const QVector3D &lo, const QVector3D &hi)
 {
