@@ -1,10 +1,10 @@
 #include "treeroot.h"
 #include "ringgeometry_p.h"
 
+#include "polygon3d.h"
+
 #include <QPolygonF>
 #include <QRectF>
-
-#include <cmath>
 
 namespace BisectorSpace {
 
@@ -24,30 +24,6 @@ PlaneRing planeRing(const QQuaternion &frame, const SectionerSpace::Ring &ring)
     r.bounds = r.polygon.boundingRect();
     r.closed = !r.polygon.isEmpty() && r.polygon.first() == r.polygon.last();
     return r;
-}
-
-// The turn at the leftmost (then lowest) point has the sign of the whole ring.
-bool isClockwise(const QPolygonF &polygon)
-{
-    const int n = polygon.size();
-    if (n < 3)
-        return false;
-    const QPointF &first = polygon.first();
-    const QPointF &last = polygon.last();
-    const bool repeatsFirst = std::fabs(last.x() - first.x()) <= 1e-12 && std::fabs(last.y() - first.y()) <= 1e-12;
-    const int m = repeatsFirst ? n - 2 : n - 1;
-    int e = 0;
-    for (int i = 1; i <= m; ++i) {
-        const QPointF &p = polygon[i];
-        const QPointF &best = polygon[e];
-        if (p.x() < best.x() || (p.x() == best.x() && p.y() < best.y()))
-            e = i;
-    }
-    const QPointF &B = polygon[e];
-    const QPointF &Pv = polygon[e == 0 ? m : e - 1];
-    const QPointF &Nx = polygon[e == m ? 0 : e + 1];
-    const double cross = (B.x() - Nx.x()) * (Pv.y() - Nx.y()) - (Pv.x() - Nx.x()) * (B.y() - Nx.y());
-    return cross > 0;
 }
 
 bool overlaps(const QRectF &a, const QRectF &b)
@@ -165,7 +141,7 @@ void TreeRoot::build(const QVector3D &N, const SectionerSpace::RingList &rings)
     for (int i = 0; i < count; ++i) {
         planar << planeRing(frame, rings.at(i));
         nodes[i].ringIndex = i;
-        nodes[i].isHole = isClockwise(planar.last().polygon);
+        nodes[i].isHole = KEL::isClockwise(planar.last().polygon);
     }
 
     // inside[a]: the rings a contains, ascending. Of two rings inside each other (identical

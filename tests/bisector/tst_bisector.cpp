@@ -172,22 +172,6 @@ Fixture::Arrays cubeAndBlockAbove()
     return Fixture::merged(unitCube(), Fixture::box({3, 0, 0.7f}, {4, 1, 0.9f}));
 }
 
-// The unit cube whose right face has vertices of its own, so both its vertical edges are open
-// seams: a horizontal plane cuts it into two open chains that must be joined.
-Fixture::Arrays seamedCube()
-{
-    Fixture::Arrays m = unitCube();
-    const int copies[4] = {m.vertex({1, 0, 0}), m.vertex({1, 1, 0}), m.vertex({1, 0, 1}), m.vertex({1, 1, 1})};
-    const int originals[4] = {1, 3, 5, 7};
-    for (int t = 30; t < 36; ++t) {
-        for (int k = 0; k < 4; ++k) {
-            if (m.indices[t] == originals[k])
-                m.indices[t] = copies[k];
-        }
-    }
-    return m;
-}
-
 QList<QList<int>> sortedRingSets(QList<QList<int>> sets)
 {
     for (QList<int> &set : sets)
@@ -488,7 +472,7 @@ void TestBisector::cutPairs_data()
     QTest::newRow("cube with a face in the plane") << unitCube() << QVector3D(0, 0, 0) << z << 0.0;
     QTest::newRow("cavity above the plane") << cubeWithCavity() << QVector3D(0, 0, 5) << z << 500.0;
     QTest::newRow("block wholly above the plane") << cubeAndBlockAbove() << QVector3D(0, 0, 0.5f) << z << 0.5;
-    QTest::newRow("seams joined across") << seamedCube() << QVector3D(0, 0, 0.5f) << z << 0.5;
+    QTest::newRow("seams joined across") << Fixture::seamedBox({0, 0, 0}, {1, 1, 1}) << QVector3D(0, 0, 0.5f) << z << 0.5;
     QTest::newRow("sphere, oblique plane") << Fixture::sphere({0, 0, 0}, 5, 12, 16) << QVector3D(0.3f, -0.2f, 0.7f)
                                            << QVector3D(0.3f, 0.5f, 0.8f) << unknown;
 }

@@ -54,24 +54,6 @@ QString closedRingFault(const Ring &ring)
     return QString();
 }
 
-// The unit cube, with the right face (x = 1) given vertices of its own: both vertical edges of
-// that face become open seams, so a horizontal plane gives two open chains whose ends meet.
-Fixture::Arrays seamedCube()
-{
-    Fixture::Arrays m = Fixture::box({0, 0, 0}, {1, 1, 1});
-    const int copies[4] = {m.vertex({1, 0, 0}), m.vertex({1, 1, 0}), m.vertex({1, 0, 1}), m.vertex({1, 1, 1})};
-    const int originals[4] = {1, 3, 5, 7};
-    for (int t = 30; t < 36; ++t) {
-        for (int k = 0; k < 4; ++k) {
-            if (m.indices[t] == originals[k]) {
-                m.indices[t] = copies[k];
-                break;
-            }
-        }
-    }
-    return m;
-}
-
 void load(Sectioner &sectioner, const Fixture::Arrays &m)
 {
     sectioner.init(m.xyz.constData(), m.xyz.size(), m.indices.constData(), m.indices.size());
@@ -272,7 +254,7 @@ void TestSectioner::openChainsAtSeams()
     QFETCH(float, tolerance);
     QFETCH(QList<int>, linkCounts);
     Sectioner sectioner;
-    load(sectioner, seamedCube());
+    load(sectioner, Fixture::seamedBox({0, 0, 0}, {1, 1, 1}));
     const Section s = section(sectioner, {0.5f, 0.5f, 0.5f}, {0, 0, 1}, tolerance);
     QList<int> counts;
     for (const Ring &ring : s.rings) {

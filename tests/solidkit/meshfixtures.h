@@ -75,6 +75,26 @@ inline Arrays box(const QVector3D &lo, const QVector3D &hi)
     return m;
 }
 
+// The box whose +X face has vertices of its own: both vertical edges of that face become open
+// seams, so a horizontal plane cuts it into two open chains whose ends meet.
+inline Arrays seamedBox(const QVector3D &lo, const QVector3D &hi)
+{
+    Arrays m = box(lo, hi);
+    const int copies[4] = {m.vertex({hi.x(), lo.y(), lo.z()}), m.vertex({hi.x(), hi.y(), lo.z()}),
+                           m.vertex({hi.x(), lo.y(), hi.z()}), m.vertex({hi.x(), hi.y(), hi.z()})};
+    const int originals[4] = {1, 3, 5, 7};
+    // The +X face is the last quad, indices 30 to 35.
+    for (int t = 30; t < 36; ++t) {
+        for (int k = 0; k < 4; ++k) {
+            if (m.indices[t] == originals[k]) {
+                m.indices[t] = copies[k];
+                break;
+            }
+        }
+    }
+    return m;
+}
+
 // Any four corners; every facet is wound away from the centroid.
 inline Arrays tetrahedron(const QVector3D &p0, const QVector3D &p1, const QVector3D &p2, const QVector3D &p3)
 {
