@@ -58,8 +58,9 @@ public:
     QMatrix4x4 GetGizmoBindMatrix();
     // This node when it is a model, else the nearest model above it; null when none.
     InstNode *BackToMainInstNode();
-    // x + y + z + w of the mirror flags; odd means the winding is reversed.
-    int MirrorParity() const;
+    // x + y + z + w of the mirror flags; odd means the winding is reversed. Supports take it
+    // from their world transform instead.
+    virtual int MirrorParity() const;
 
 protected:
     void setColor(const QVector4D &c);

@@ -11,6 +11,7 @@
 #include "layerheightset.h"
 #include "oltrimesh.h"
 #include "pickedmeshinfo.h"
+#include "supportshapepara.h"
 
 #include <QImage>
 #include <QOpenGLBuffer>
@@ -102,6 +103,9 @@ public:
     const AutoConfigSlicePara &getAutoConfigPara() const;
     void setAutoSupportPara(const AutoSupportParameter &para);
     const AutoSupportParameter &getAutoSupportPara() const;
+    // The shape is the process-wide one of the support nodes.
+    void setSupportShape(const SupportShapePara &shape);
+    SupportShapePara getSupportShape();
     // Each call writes the file it names.
     QString GetMachineFilePath();
     QString GetSliceParaFilePath();
@@ -195,6 +199,7 @@ signals:
 
 private:
     static void registerTypes();
+    static void registerSupportTypes();
     // A new node of a registered instance type; null for anything else.
     static InstNode *createInstNode(const QString &nodeType);
     // The model under the root that node belongs to, or null.
