@@ -374,6 +374,11 @@ InstNode *Scene::GetLastSelectedNode()
     return qobject_cast<InstNode *>(mSelectedNodes.last());
 }
 
+const QList<BaseNode *> &Scene::GetSelectedNodes() const
+{
+    return mSelectedNodes;
+}
+
 void Scene::MoveWPos(BaseNode *node, QVector3D delta)
 {
     if (!node)
