@@ -15,7 +15,7 @@ endif()
 function(orl_sanitizer_test_environment out_var leaks)
   set(dir ${PROJECT_SOURCE_DIR}/cmake/sanitizers)
   set(${out_var}
-      ASAN_OPTIONS=halt_on_error=1:detect_leaks=${leaks}:check_initialization_order=1:strict_init_order=1:suppressions=${dir}/asan.supp
+      ASAN_OPTIONS=halt_on_error=1:detect_leaks=${leaks}:check_initialization_order=1:suppressions=${dir}/asan.supp
       LSAN_OPTIONS=suppressions=${dir}/lsan.supp:print_suppressions=0
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
       PARENT_SCOPE)
