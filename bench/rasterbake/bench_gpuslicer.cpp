@@ -9,12 +9,16 @@
 // BM_RenderLayers: only the layer images, one after another on this thread, as the island
 // check asks for them.
 // BM_EncodeLayer: only the codec, on one layer from the middle of the model.
+// BM_ScanStages: the scan-converted way's stages one after another on this thread: taking the
+// scene's sections, then every layer rendered as a job's writers render it, and encoded.
 
 #include "../stagecore/benchsphere.h"
 #include "benchparts.h"
 #include "gpuslicer.h"
 #include "orltest.h"
+#include "rasterslicer.h"
 #include "scene.h"
+#include "sectionraster.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -198,6 +202,50 @@ void BM_EncodeLayer(benchmark::State &state)
     }
 }
 
+void BM_ScanStages(benchmark::State &state)
+{
+    Bench bench(Model(state.range(0)), int(state.range(1)));
+    if (!bench.scene) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const LcdMachine &machine = bench.scene->getMachine();
+    bench.scene->UpdateLayersQueue();
+    const int layers = bench.scene->mLayerHeights.getCounts();
+    double prepare = 0, render = 0, encode = 0;
+    for (auto _ : state) {
+        RasterSlicer slicer(bench.scene.get(), nullptr);
+        if (!slicer.drawsOnCpu()) {
+            state.SkipWithError("the layers are drawn on the GPU here");
+            return;
+        }
+        slicer.createFbo(QSize(machine.xRes, machine.yRes), int(state.range(1)));
+        QElapsedTimer clock;
+        clock.start();
+        const std::shared_ptr<const SectionRaster> raster = slicer.sectionRaster();
+        prepare = double(clock.nsecsElapsed()) * 1e-9;
+        const QImage::Format format =
+            raster->grid().samples.size() == 1 ? QImage::Format_Mono : QImage::Format_Grayscale8;
+        render = encode = 0;
+        for (int i = 0; i < layers; ++i) {
+            clock.restart();
+            const QImage image = raster->render(bench.scene->mLayerHeights.getHeight(i), format);
+            render += double(clock.nsecsElapsed()) * 1e-9;
+            clock.restart();
+            QBuffer file;
+            file.open(QIODevice::WriteOnly);
+            QImageWriter writer(&file, "olkImg");
+            writer.setQuality(int(state.range(1)));
+            writer.write(image);
+            encode += double(clock.nsecsElapsed()) * 1e-9;
+        }
+    }
+    state.counters["prepare_ms"] = prepare * 1e3;
+    state.counters["render_ms/layer"] = render * 1e3 / std::max(1, layers);
+    state.counters["encode_ms/layer"] = encode * 1e3 / std::max(1, layers);
+    state.counters["triangles"] = bench.triangles;
+}
+
 } // namespace
 
 // Model, anti-alias level.
@@ -221,6 +269,14 @@ BENCHMARK(BM_RenderLayers)
     ->Iterations(1);
 // Anti-alias level.
 BENCHMARK(BM_EncodeLayer)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+// Model, anti-alias level.
+BENCHMARK(BM_ScanStages)
+    ->Args({Parts, 1})
+    ->Args({Parts, 4})
+    ->Args({Parts3M, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 int main(int argc, char **argv)
 {

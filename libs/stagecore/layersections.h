@@ -46,16 +46,37 @@ private:
     struct Triangle {
         float x[3], y[3], z[3];
     };
+    // Vectors whose new elements stay unset: every element is written before it is read, on
+    // the thread that owns its part, so the memory is touched once and in parallel.
+    template <class T>
+    struct Unset : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Unset<U>;
+        };
+        Unset() = default;
+        template <class U>
+        Unset(const Unset<U> &) noexcept
+        {
+        }
+        template <class U>
+        void construct(U *p) noexcept
+        {
+            ::new (static_cast<void *>(p)) U;
+        }
+    };
+    template <class T>
+    using Buffer = std::vector<T, Unset<T>>;
 
     LayerSections() = default;
     void addNode(InstNode *inst);
     void buildIndex();
     int bucketOf(double z) const;
 
-    std::vector<Triangle> mTriangles;
+    Buffer<Triangle> mTriangles;
     // Bucket b holds the triangles whose height range meets it: mIndex[mStart[b] .. mStart[b + 1]).
     std::vector<uint32_t> mStart;
-    std::vector<uint32_t> mIndex;
+    Buffer<uint32_t> mIndex;
     double mBottom = 0;
     double mBucketsPerMm = 0;
     int mBuckets = 0;
