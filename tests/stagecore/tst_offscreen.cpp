@@ -2,8 +2,11 @@
 #include "instnode.h"
 #include "orltest.h"
 #include "previewrender.h"
+#include "raftsupportnode.h"
 #include "rasterslicer.h"
 #include "scene.h"
+#include "tinysupportnode.h"
+#include "treeelementsupportnode.h"
 
 #include <QDir>
 #include <QOpenGLFramebufferObject>
@@ -411,17 +414,29 @@ void TestOffscreen::pathsGiveTheStencilDraw_data()
          {layer(10), layer(120), layer(260), layer(390)}},
         {"model on supports with a raft",
          [](Scene *scene) {
+             // Trees and pins from the plate into the model's underside, on a raft: bodies that
+             // overlap one another and the model, drawn through the supports' own transforms.
              InstNode *model = scene->AddTriMesh(boxMesh({-10, -7, 4}, {10, 7, 14}), "InstNode", 0, nullptr);
-             auto supports = QSharedPointer<OlTriMesh>::create();
-             for (float x : {-7.0f, 0.0f, 7.0f})
-                 for (float y : {-4.0f, 4.0f})
-                     appendPrism(*supports, x, y, 0.6f, 0.5f, 4.6f, 16);
-             scene->AddTriMeshToNode(supports, "InstNode", model);
-             auto raft = QSharedPointer<OlTriMesh>::create();
-             appendBox(*raft, {-13, -10, 0}, {13, 10, 1});
-             scene->AddTriMeshToNode(raft, "InstNode", model);
+             const TreeShapePara trunk{SupportShapeStructArray[SupportShapePara::Medium].top,
+                                       SupportShapeStructArray[SupportShapePara::Medium].mid,
+                                       SupportShapeStructArray[SupportShapePara::Medium].bott};
+             std::vector<MV_AutoSupport::TreeInfo::TreeElement> trees;
+             for (float x : {-7.0f, 0.0f, 7.0f}) {
+                 MV_AutoSupport::TreeInfo::TreeElement tree;
+                 tree.trunkTop = MV_AutoSupport::Vec3f(x, -4, 4.5f);
+                 tree.trunkPoints = {MV_AutoSupport::Vec3f(x, -4, 1.5f), MV_AutoSupport::Vec3f(x, -4, 0.5f)};
+                 trees.push_back(tree);
+             }
+             TreeElementSupportNode::GenerateTreeElements(model, trees, trunk);
+             TinySupportNode::GenerateTinyPins(
+                 model, {{MV_AutoSupport::Vec3f(-5, 4, 0.5f), MV_AutoSupport::Vec3f(-5, 4, 4.5f)},
+                         {MV_AutoSupport::Vec3f(5, 4, 0.5f), MV_AutoSupport::Vec3f(5, 4, 4.5f)}},
+                 {TinyShapePara{0.8f}, TinyShapePara{0.8f}});
+             QSharedPointer<OlTriMesh> raft = boxMesh({-13, -10, 0}, {13, 10, 1});
+             RaftSupportShape shape{QStringLiteral("Cell"), 1, 1, 45};
+             RaftSupportNode::GenerateRaftSupport(model, raft, shape);
          },
-         {layer(5), layer(15), layer(60), layer(88), layer(150)}},
+         {layer(5), layer(15), layer(30), layer(60), layer(88), layer(150)}},
         {"layer exactly at a face",
          [layer](Scene *scene) {
              // One box ends exactly at the layer height, another begins there.
@@ -445,6 +460,7 @@ void TestOffscreen::pathsGiveTheStencilDraw()
     QFETCH(QVector<float>, heights);
     QFETCH(int, level);
     m_scene->setMachine(LcdMachineTypes[0]);
+    QVERIFY2(SupportNode::FindModelData("Sphere"), "the build's support element library was not read");
     fixture(m_scene.get());
     const QSize screen(LcdMachineTypes[0].xRes, LcdMachineTypes[0].yRes);
     StencilReference reference(m_scene.get());
