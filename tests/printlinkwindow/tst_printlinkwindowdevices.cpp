@@ -12,6 +12,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -74,6 +76,7 @@ private slots:
     void messagesOfAnyDevice_data();
     void messagesOfAnyDevice();
     void settingsAtDestruction();
+    void styleSheetEditor();
 
 private:
     QTemporaryDir m_settings;
@@ -524,6 +527,36 @@ void TestPrintLinkWindowDevices::settingsAtDestruction()
         QCOMPARE(settings.value("devicePort").toInt(), int(stub.printer.port()));
     }
     settings.endArray();
+}
+
+void TestPrintLinkWindowDevices::styleSheetEditor()
+{
+    seed({});
+    auto window = open(m_script);
+    const QString original = window->styleSheet();
+    // The frame asks for no context menus of its own; a host that lets it gets the editor.
+    window->setContextMenuPolicy(Qt::CustomContextMenu);
+    window->show();
+    emit window->customContextMenuRequested(QPoint(20, 20));
+    auto *menu = window->findChild<QMenu *>();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), QString("编辑界面"));
+    window->setStyleSheet("QWidget { color: red; }");
+    menu->actions().first()->trigger();
+
+    // Opening reads the sheet again and shows it; "更新" applies what the user wrote.
+    auto *text = window->findChild<QPlainTextEdit *>();
+    QVERIFY(text);
+    QVERIFY(text->window()->isVisible());
+    QVERIFY(text->window() != window.get());
+    QCOMPARE(window->styleSheet(), original);
+    QCOMPARE(text->toPlainText(), original);
+    text->setPlainText("QPushButton { color: yellow; }");
+    auto *update = text->window()->findChild<QPushButton *>();
+    QCOMPARE(update->text(), QString("更新"));
+    update->click();
+    QCOMPARE(window->styleSheet(), QString("QPushButton { color: yellow; }"));
 }
 
 QTEST_MAIN(TestPrintLinkWindowDevices)
