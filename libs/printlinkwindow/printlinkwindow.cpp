@@ -283,6 +283,12 @@ DeviceItem *PrintLinkWindow::currentDevice() const
     return m_deviceListModel->deviceAt(ui->listView_devices->currentIndex());
 }
 
+PrintLink *PrintLinkWindow::currentClient() const
+{
+    DeviceItem *item = currentDevice();
+    return item ? item->m_printLink : nullptr;
+}
+
 void PrintLinkWindow::selectDeviceRow(int row)
 {
     ui->listView_devices->setCurrentIndex(m_deviceListModel->index(row));
@@ -402,10 +408,9 @@ void PrintLinkWindow::on_pushButton_addDevice_clicked()
 
 void PrintLinkWindow::on_pushButton_connDevice_clicked()
 {
-    DeviceItem *item = currentDevice();
-    if (!item)
+    PrintLink *client = currentClient();
+    if (!client)
         return;
-    PrintLink *client = item->m_printLink;
     switch (client->getState()) {
     case PrintLink::OffLine:
         client->netConnect(client->deviceAddr(), client->devicePort());
@@ -467,8 +472,8 @@ void PrintLinkWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(m_mainWindow);
-        if (DeviceItem *item = currentDevice())
-            updateBuildCtrlButton(item->m_printLink->getState());
+        if (PrintLink *client = currentClient())
+            updateBuildCtrlButton(client->getState());
     }
     FramelessWindow::changeEvent(event);
 }

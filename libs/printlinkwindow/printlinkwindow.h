@@ -77,6 +77,7 @@ private:
     QString getCurrentDir();
     DeviceItem *newDeviceItem(const QHostAddress &address, quint16 port);
     DeviceItem *currentDevice() const;
+    PrintLink *currentClient() const;
     void selectDeviceRow(int row);
     void onDeviceSelectionChanged();
     void forgetEntriesOf(const QModelIndex &parent, int first, int last);

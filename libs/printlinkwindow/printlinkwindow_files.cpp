@@ -56,23 +56,23 @@ void PrintLinkWindow::on_pushButton_turnToUpDir_clicked()
 
 void PrintLinkWindow::on_pushButton_turnToDeviceRootDir_clicked()
 {
-    if (DeviceItem *item = currentDevice())
-        item->m_printLink->getFilesOnSd(QStringLiteral("/"));
+    if (PrintLink *client = currentClient())
+        client->getFilesOnSd(QStringLiteral("/"));
 }
 
 void PrintLinkWindow::on_pushButton_turnToDeviceUpDir_clicked()
 {
-    DeviceItem *item = currentDevice();
-    if (!item)
+    PrintLink *client = currentClient();
+    if (!client)
         return;
-    const QString folder = item->m_printLink->getCurSdDir();
+    const QString folder = client->getCurSdDir();
     const QString parent = folder.left(folder.lastIndexOf(QLatin1Char('/')));
-    item->m_printLink->getFilesOnSd(parent.isEmpty() ? QStringLiteral("/") : parent);
+    client->getFilesOnSd(parent.isEmpty() ? QStringLiteral("/") : parent);
 }
 
 void PrintLinkWindow::on_listView_sdFiles_doubleClicked(const QModelIndex &index)
 {
-    if (!currentDevice())
+    if (!currentClient())
         return;
     const FileNameItem *entry = index.data().value<FileNameItem *>();
     // An entry without a sliced-file suffix is taken for a folder.
@@ -208,10 +208,9 @@ void PrintLinkWindow::on_pushButton_delDeviceFile_clicked()
 
 void PrintLinkWindow::on_pushButton_startStopBuild_clicked()
 {
-    DeviceItem *item = currentDevice();
-    if (!item)
+    PrintLink *client = currentClient();
+    if (!client)
         return;
-    PrintLink *client = item->m_printLink;
     switch (client->getState()) {
     case PrintLink::Ready:
         if (const FileNameItem *entry = ui->listView_sdFiles->currentIndex().data().value<FileNameItem *>())
@@ -228,11 +227,11 @@ void PrintLinkWindow::on_pushButton_startStopBuild_clicked()
 
 void PrintLinkWindow::on_pushButton_pauseResumeBuild_clicked()
 {
-    DeviceItem *item = currentDevice();
-    if (!item)
+    PrintLink *client = currentClient();
+    if (!client)
         return;
-    if (item->m_printLink->getState() == PrintLink::Building)
-        item->m_printLink->pauseBuild();
-    else if (item->m_printLink->getState() == PrintLink::Paused)
-        item->m_printLink->resumeBuild();
+    if (client->getState() == PrintLink::Building)
+        client->pauseBuild();
+    else if (client->getState() == PrintLink::Paused)
+        client->resumeBuild();
 }

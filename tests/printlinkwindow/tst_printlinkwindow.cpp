@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -31,7 +33,8 @@ const QColor kBar(56, 184, 195);
 constexpr int kWidth = 240;
 constexpr int kHeight = 40;
 
-QImage render(const ImageProgressBar &entry, bool selected = false)
+// What a paint call draws on white into an entry of kWidth x kHeight.
+QImage renderWith(const std::function<void(QPainter *, const QStyleOptionViewItem &)> &paint, bool selected = false)
 {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -42,9 +45,15 @@ QImage render(const ImageProgressBar &entry, bool selected = false)
     option.palette.setColor(QPalette::Window, Qt::white);
     if (selected)
         option.state |= QStyle::State_Selected;
-    entry.paint(&painter, option);
+    paint(&painter, option);
     painter.end();
     return image;
+}
+
+QImage render(const ImageProgressBar &entry, bool selected = false)
+{
+    return renderWith([&](QPainter *painter, const QStyleOptionViewItem &option) { entry.paint(painter, option); },
+                      selected);
 }
 
 bool hasDarkPixel(const QImage &image, const QRect &area)
@@ -680,14 +689,9 @@ void TestPrintLinkWindow::delegatesPaintTheirItems()
     DeviceItemDelegate deviceDelegate(nullptr);
     QCOMPARE(deviceDelegate.sizeHint(QStyleOptionViewItem(), devices.index(0)), item->sizeHint());
 
-    QImage byDelegate(kWidth, kHeight, QImage::Format_ARGB32);
-    byDelegate.fill(Qt::white);
-    QPainter painter(&byDelegate);
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, kWidth, kHeight);
-    option.palette.setColor(QPalette::Text, Qt::black);
-    deviceDelegate.paint(&painter, option, devices.index(0));
-    painter.end();
+    const QImage byDelegate = renderWith([&](QPainter *painter, const QStyleOptionViewItem &option) {
+        deviceDelegate.paint(painter, option, devices.index(0));
+    });
     QCOMPARE(byDelegate, render(*item));
 
     PrintLink link;
