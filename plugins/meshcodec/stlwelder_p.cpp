@@ -1,0 +1,425 @@
+#include "stlwelder_p.h"
+
+#include <QFuture>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QVector>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <numeric>
+#include <thread>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMeshCodec)
+
+namespace {
+
+constexpr float kCoordinateLimit = 1e10f;
+constexpr float kMinEdge = 1e-5f;
+constexpr int kFloatsPerTriangle = 9;
+constexpr quint8 kDropped = 0xFF;
+// Part ids are bytes, kDropped excluded.
+constexpr int kMaxParts = 255;
+// About the corners whose hash table and positions stay within a core's second-level cache.
+constexpr qint64 kCornersPerPart = 32768;
+constexpr int kSamplesPerPart = 16;
+// Enough chunks for even load over the threads and for progress in steps of about 1 %, also
+// when one thread does all the work.
+constexpr int kMaxChunks = 256;
+// Below this many triangles (the support element meshes, say) threads cost more than they save.
+constexpr qint64 kParallelTriangles = 32768;
+// Corner numbers and vertex indices are int.
+constexpr qint64 kMaxTriangles = INT_MAX / 3;
+constexpr quint32 kEmptySlot = 0xFFFFFFFFu;
+
+using Vertex = StlWelder::Vertex;
+
+// Exact comparison; coordinates are finite here, so this is a strict weak order. A function
+// object, so that the sort inlines it.
+struct LessPosition {
+    bool operator()(const Vertex &a, const Vertex &b) const
+    {
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.z < b.z;
+    }
+};
+
+bool samePosition(const Vertex &a, const Vertex &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The bits of a coordinate, -0 counted as +0 so that equal coordinates give equal bits.
+quint32 bitsOf(float f)
+{
+    f += 0.0f;
+    quint32 bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+// Multiplicative: the high bits are the well-mixed ones.
+quint64 hashPosition(const Vertex &v)
+{
+    const quint64 h = (quint64(bitsOf(v.x)) | quint64(bitsOf(v.y)) << 32) * 0x9E3779B97F4A7C15ull;
+    return (h ^ (h >> 32) ^ bitsOf(v.z)) * 0xC2B2AE3D27D4EB4Full;
+}
+
+// An integer that orders as (x, y) does and is equal for equal x and y.
+quint64 partKey(const float *p)
+{
+    auto ordered = [](float f) {
+        const quint32 bits = bitsOf(f);
+        return quint64(bits & 0x80000000u ? ~bits : bits | 0x80000000u);
+    };
+    return ordered(p[0]) << 32 | ordered(p[1]);
+}
+
+// The number of splitters at or below the corner's x and y. Branch-free: the comparisons are
+// a coin toss the branch predictor cannot learn.
+int partOf(const std::vector<quint64> &splitters, const float *corner)
+{
+    if (splitters.empty())
+        return 0;
+    const quint64 key = partKey(corner);
+    const quint64 *base = splitters.data();
+    for (size_t n = splitters.size(); n > 1;) {
+        const size_t half = n / 2;
+        base += key < base[half] ? 0 : half;
+        n -= half;
+    }
+    return int(base - splitters.data()) + (key < *base ? 0 : 1);
+}
+
+float distance(const float *a, const float *b)
+{
+    const float dx = a[0] - b[0];
+    const float dy = a[1] - b[1];
+    const float dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// True when the triangle must be dropped: a coordinate beyond +-1e10 (or not a number at
+// all) or two corners closer than 1e-5.
+bool isDegenerate(const float *p)
+{
+    for (int i = 0; i < kFloatsPerTriangle; ++i) {
+        // Written so that NaN fails too: it would break the sort's ordering.
+        if (!(p[i] <= kCoordinateLimit && p[i] >= -kCoordinateLimit))
+            return true;
+    }
+    return distance(p, p + 3) < kMinEdge || distance(p + 3, p + 6) < kMinEdge || distance(p, p + 6) < kMinEdge;
+}
+
+void load(const char *triangle, float *p)
+{
+    for (int i = 0; i < kFloatsPerTriangle; ++i)
+        p[i] = qFromLittleEndian<float>(triangle + 4 * i);
+}
+
+} // namespace
+
+// An open-addressing hash table over the positions in `distinct`.
+struct StlWelder::Scratch {
+    // Numbers into `distinct`, kEmptySlot where free; never more than half full.
+    std::vector<quint32> table;
+    int bits = 0;
+    // The positions in the order they first appear, each with its number in `corner`.
+    std::vector<Vertex> distinct;
+    // The number of each corner of the part.
+    std::vector<quint32> ids;
+    // The place in the part's sorted vertices of each number.
+    std::vector<qint32> rank;
+
+    void clear(size_t corners)
+    {
+        // Room for a quarter of the corners to be distinct; closed meshes have about a sixth.
+        bits = 4;
+        while ((size_t(1) << bits) < corners / 2)
+            ++bits;
+        table.assign(size_t(1) << bits, kEmptySlot);
+        distinct.clear();
+        ids.resize(corners);
+    }
+
+    quint32 &slotOf(const Vertex &v)
+    {
+        const size_t mask = table.size() - 1;
+        size_t slot = size_t(hashPosition(v) >> (64 - bits));
+        while (table[slot] != kEmptySlot && !samePosition(distinct[table[slot]], v))
+            slot = (slot + 1) & mask;
+        return table[slot];
+    }
+
+    quint32 numberOf(const Vertex &v)
+    {
+        quint32 &slot = slotOf(v);
+        return slot != kEmptySlot ? slot : add(v, slot);
+    }
+
+    quint32 add(const Vertex &v, quint32 &slot)
+    {
+        quint32 *free = &slot;
+        if (2 * (distinct.size() + 1) > table.size()) {
+            ++bits;
+            table.assign(size_t(1) << bits, kEmptySlot);
+            for (const Vertex &d : distinct)
+                slotOf(d) = quint32(d.corner);
+            free = &slotOf(v);
+        }
+        *free = quint32(distinct.size());
+        distinct.push_back({v.x, v.y, v.z, qint32(distinct.size())});
+        return *free;
+    }
+};
+
+StlWelder::StlWelder(const Triangles &triangles, const Progress &progress, const Release &release)
+    : m_triangles(triangles), m_progress(progress), m_release(release)
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const int threads = hardware == 0 ? 2 : int(hardware);
+    m_helpers = triangles.count < kParallelTriangles ? 0 : threads - 1;
+    m_chunks = int(qBound<qint64>(1, triangles.count, kMaxChunks));
+}
+
+StlWelder::~StlWelder() = default;
+
+QSharedPointer<OlTriMesh> StlWelder::weld(const Triangles &triangles, const Progress &progress, const Release &release)
+{
+    if (triangles.count > kMaxTriangles) {
+        qCDebug(lcMeshCodec) << "too big !!??";
+        return {};
+    }
+    StlWelder welder(triangles, progress, release);
+    // Zeroing the face list takes a while; it happens beside the first pass, which does not
+    // need it, for every triangle, and shrinks to the kept ones after.
+    welder.m_mesh = QSharedPointer<OlTriMesh>::create();
+    QFuture<bool> faces = QtConcurrent::run([mesh = welder.m_mesh, count = triangles.count] {
+        try {
+            mesh->faces.resize(size_t(count));
+            return true;
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    });
+    welder.chooseSplitters();
+    welder.m_partOf.reset(new quint8[size_t(3 * triangles.count)]);
+    welder.m_keptBefore.assign(size_t(welder.m_chunks) + 1, 0);
+    welder.m_cursor.assign(size_t(welder.m_chunks) * size_t(welder.m_parts), 0);
+    welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.classify(chunk); }, true);
+    welder.countKept();
+    if (!faces.result())
+        throw std::bad_alloc();
+    welder.m_mesh->faces.resize(size_t(welder.m_keptBefore.back()));
+    welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.distribute(chunk); }, true);
+
+    welder.m_partVertices.resize(size_t(welder.m_parts));
+    welder.m_vertexBegin.assign(size_t(welder.m_parts) + 1, 0);
+    welder.forEach(welder.m_parts, [&welder](int part, Scratch &scratch) { welder.weldPart(part, scratch); }, false);
+    welder.m_corners.reset();
+    welder.m_scratch.clear();
+    std::partial_sum(welder.m_vertexBegin.begin(), welder.m_vertexBegin.end(), welder.m_vertexBegin.begin());
+    welder.m_mesh->vertices.resize(size_t(welder.m_vertexBegin.back()));
+    welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.placeChunk(chunk); }, false);
+    welder.forEach(welder.m_parts, [&welder](int part, Scratch &) { welder.placePart(part); }, false);
+    return welder.m_mesh;
+}
+
+// Splitters from corners spread evenly over the file; equal positions always land in one
+// part, so a part boundary never cuts a vertex in two.
+void StlWelder::chooseSplitters()
+{
+    const qint64 corners = 3 * m_triangles.count;
+    const int parts = int(qBound<qint64>(1, corners / kCornersPerPart, kMaxParts));
+    if (parts == 1)
+        return;
+    const qint64 samples = qint64(parts) * kSamplesPerPart;
+    std::vector<quint64> sample;
+    sample.reserve(size_t(samples));
+    for (qint64 s = 0; s < samples; ++s) {
+        float p[kFloatsPerTriangle];
+        load(m_triangles.first + m_triangles.stride * (s * m_triangles.count / samples), p);
+        if (!isDegenerate(p))
+            sample.push_back(partKey(p + 3 * (s % 3)));
+    }
+    if (sample.size() < size_t(parts))
+        return;
+    std::sort(sample.begin(), sample.end());
+    for (int k = 1; k < parts; ++k)
+        m_splitters.push_back(sample[size_t(k) * sample.size() / size_t(parts)]);
+    m_parts = parts;
+}
+
+// First pass over a chunk: which triangles stay, and how many corners go to each part.
+void StlWelder::classify(int chunk)
+{
+    const qint64 begin = chunkBegin(chunk);
+    const qint64 end = chunkBegin(chunk + 1);
+    qint64 *counts = &m_cursor[size_t(chunk) * size_t(m_parts)];
+    qint64 kept = 0;
+    for (qint64 t = begin; t < end; ++t) {
+        float p[kFloatsPerTriangle];
+        load(m_triangles.first + m_triangles.stride * t, p);
+        quint8 *part = &m_partOf[size_t(3 * t)];
+        if (isDegenerate(p)) {
+            part[0] = kDropped;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            part[k] = quint8(partOf(m_splitters, p + 3 * k));
+            ++counts[part[k]];
+        }
+        ++kept;
+    }
+    m_keptBefore[size_t(chunk) + 1] = kept;
+    m_visited += end - begin;
+}
+
+// Between the passes: the corner numbers each chunk starts from, and where in the corner
+// list each chunk's share of each part goes.
+void StlWelder::countKept()
+{
+    std::partial_sum(m_keptBefore.begin(), m_keptBefore.end(), m_keptBefore.begin());
+    m_partBegin.assign(size_t(m_parts) + 1, 0);
+    qint64 at = 0;
+    for (int part = 0; part < m_parts; ++part) {
+        for (int chunk = 0; chunk < m_chunks; ++chunk) {
+            qint64 &cursor = m_cursor[size_t(chunk) * size_t(m_parts) + size_t(part)];
+            const qint64 count = cursor;
+            cursor = at;
+            at += count;
+        }
+        m_partBegin[size_t(part) + 1] = at;
+    }
+    const qint64 kept = m_keptBefore.back();
+    m_corners.reset(new Vertex[size_t(3 * kept)]);
+    qCDebug(lcMeshCodec) << "we wants:" << 3 * m_triangles.count << "capacity:" << 3 * kept;
+}
+
+// Second pass over a chunk: its kept corners, numbered, into their parts.
+void StlWelder::distribute(int chunk)
+{
+    const qint64 begin = chunkBegin(chunk);
+    const qint64 end = chunkBegin(chunk + 1);
+    qint64 *cursor = &m_cursor[size_t(chunk) * size_t(m_parts)];
+    qint32 corner = qint32(3 * m_keptBefore[size_t(chunk)]);
+    for (qint64 t = begin; t < end; ++t) {
+        const quint8 *part = &m_partOf[size_t(3 * t)];
+        if (part[0] == kDropped)
+            continue;
+        float p[kFloatsPerTriangle];
+        load(m_triangles.first + m_triangles.stride * t, p);
+        for (int k = 0; k < 3; ++k)
+            m_corners[size_t(cursor[part[k]]++)] = {p[3 * k], p[3 * k + 1], p[3 * k + 2], corner++};
+    }
+    m_visited += end - begin;
+    if (m_release)
+        m_release(m_triangles.first + m_triangles.stride * begin, m_triangles.first + m_triangles.stride * end);
+}
+
+// The part's vertices in order, and every corner's place among them, into the face list.
+void StlWelder::weldPart(int part, Scratch &scratch)
+{
+    const Vertex *first = m_corners.get() + m_partBegin[size_t(part)];
+    const size_t count = size_t(m_partBegin[size_t(part) + 1] - m_partBegin[size_t(part)]);
+    scratch.clear(count);
+    for (size_t i = 0; i < count; ++i)
+        scratch.ids[i] = scratch.numberOf(first[i]);
+
+    std::sort(scratch.distinct.begin(), scratch.distinct.end(), LessPosition());
+    scratch.rank.resize(scratch.distinct.size());
+    std::vector<trimesh::vec3> &vertices = m_partVertices[size_t(part)];
+    vertices.reserve(scratch.distinct.size());
+    for (const Vertex &v : scratch.distinct) {
+        scratch.rank[size_t(v.corner)] = qint32(vertices.size());
+        vertices.emplace_back(v.x, v.y, v.z);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const qint32 corner = first[i].corner;
+        m_mesh->faces[size_t(corner / 3)][size_t(corner % 3)] = scratch.rank[scratch.ids[i]];
+    }
+    m_vertexBegin[size_t(part) + 1] = qint64(vertices.size());
+}
+
+// With every part welded, the parts' places in the vertex list are known: the faces of a
+// chunk, numbered within their corners' parts so far, move on by their parts' first vertex.
+void StlWelder::placeChunk(int chunk)
+{
+    qint32 corner = qint32(3 * m_keptBefore[size_t(chunk)]);
+    for (qint64 t = chunkBegin(chunk); t < chunkBegin(chunk + 1); ++t) {
+        const quint8 *part = &m_partOf[size_t(3 * t)];
+        if (part[0] == kDropped)
+            continue;
+        trimesh::TriMesh::Face &face = m_mesh->faces[size_t(corner / 3)];
+        for (int k = 0; k < 3; ++k)
+            face[size_t(k)] += int(m_vertexBegin[part[k]]);
+        corner += 3;
+    }
+}
+
+void StlWelder::placePart(int part)
+{
+    std::vector<trimesh::vec3> &vertices = m_partVertices[size_t(part)];
+    std::copy(vertices.begin(), vertices.end(), m_mesh->vertices.begin() + m_vertexBegin[size_t(part)]);
+    vertices = std::vector<trimesh::vec3>();
+}
+
+void StlWelder::reportProgress()
+{
+    // Two passes over every triangle; the last visit reports just under 1, as a single pass
+    // whose last record i = N - 1 reports i / N.
+    if (m_progress && m_triangles.count > 0)
+        m_progress(float(m_visited - 1) / float(2 * m_triangles.count));
+}
+
+// Runs on the pool and the calling thread. A helper that the pool starts late finds nothing
+// left, and waiting on one that never started runs it here, so a busy pool delays nothing. The
+// first exception of any thread stops the others and is thrown here once all have returned.
+template <typename Work>
+void StlWelder::forEach(int count, const Work &work, bool reportsProgress)
+{
+    const int workers = std::min(m_helpers + 1, count);
+    if (int(m_scratch.size()) < workers)
+        m_scratch.resize(size_t(workers));
+    std::atomic<int> next{0};
+    QMutex failureMutex;
+    std::exception_ptr failure;
+    auto loop = [&](int worker) {
+        try {
+            for (int i = next++; i < count; i = next++) {
+                work(i, m_scratch[size_t(worker)]);
+                if (worker == 0 && reportsProgress)
+                    reportProgress();
+            }
+        } catch (...) {
+            next = count;
+            QMutexLocker lock(&failureMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    QVector<QFuture<void>> helpers;
+    helpers.reserve(workers);
+    try {
+        for (int worker = 1; worker < workers; ++worker)
+            helpers.append(QtConcurrent::run([&loop, worker] { loop(worker); }));
+    } catch (const std::bad_alloc &) {
+        // Fewer helpers; the work gets done all the same.
+    }
+    loop(0);
+    for (QFuture<void> &helper : helpers)
+        helper.waitForFinished();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (reportsProgress)
+        reportProgress();
+}
