@@ -130,13 +130,13 @@ QSharedPointer<OlTriMesh> MeshCodecPrivate::read()
 QSharedPointer<OlTriMesh> MeshCodecPrivate::readAscii(const char *data, qint64 size,
                                                       const std::function<void()> &releaseText)
 {
-    std::vector<char> triangles;
-    if (!StlAsciiReader(data, size).read(triangles, [this](float fraction) { reportProgress(fraction); }))
+    const StlAsciiReader::Progress progress = [this](float fraction) { reportProgress(fraction); };
+    StlAsciiReader reader(data, size, progress);
+    if (!reader.read())
         return {};
     // The text is not needed for welding.
     releaseText();
-    return StlWelder::weld({triangles.data(), qint64(triangles.size()) / StlWelder::kTriangleBytes,
-                              StlWelder::kTriangleBytes});
+    return StlWelder::weld({reader.triangles(), reader.triangleCount(), StlWelder::kTriangleBytes});
 }
 
 QSharedPointer<OlTriMesh> MeshCodecPrivate::readBinary(const char *data, qint64 size, bool mapped)

@@ -1,9 +1,9 @@
 #include "stlwelder_p.h"
 
+#include "parallelfor_p.h"
+
 #include <QFuture>
 #include <QLoggingCategory>
-#include <QMutex>
-#include <QVector>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
@@ -11,10 +11,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <numeric>
-#include <thread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMeshCodec)
 
@@ -185,9 +183,7 @@ struct StlWelder::Scratch {
 StlWelder::StlWelder(const Triangles &triangles, const Progress &progress, const Release &release)
     : m_triangles(triangles), m_progress(progress), m_release(release)
 {
-    const unsigned hardware = std::thread::hardware_concurrency();
-    const int threads = hardware == 0 ? 2 : int(hardware);
-    m_helpers = triangles.count < kParallelTriangles ? 0 : threads - 1;
+    m_workers = triangles.count < kParallelTriangles ? 1 : ParallelFor::threadBudget();
     m_chunks = int(qBound<qint64>(1, triangles.count, kMaxChunks));
 }
 
@@ -381,45 +377,17 @@ void StlWelder::reportProgress()
         m_progress(float(m_visited - 1) / float(2 * m_triangles.count));
 }
 
-// Runs on the pool and the calling thread. A helper that the pool starts late finds nothing
-// left, and waiting on one that never started runs it here, so a busy pool delays nothing. The
-// first exception of any thread stops the others and is thrown here once all have returned.
 template <typename Work>
 void StlWelder::forEach(int count, const Work &work, bool reportsProgress)
 {
-    const int workers = std::min(m_helpers + 1, count);
-    if (int(m_scratch.size()) < workers)
-        m_scratch.resize(size_t(workers));
-    std::atomic<int> next{0};
-    QMutex failureMutex;
-    std::exception_ptr failure;
-    auto loop = [&](int worker) {
-        try {
-            for (int i = next++; i < count; i = next++) {
-                work(i, m_scratch[size_t(worker)]);
-                if (worker == 0 && reportsProgress)
-                    reportProgress();
-            }
-        } catch (...) {
-            next = count;
-            QMutexLocker lock(&failureMutex);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    QVector<QFuture<void>> helpers;
-    helpers.reserve(workers);
-    try {
-        for (int worker = 1; worker < workers; ++worker)
-            helpers.append(QtConcurrent::run([&loop, worker] { loop(worker); }));
-    } catch (const std::bad_alloc &) {
-        // Fewer helpers; the work gets done all the same.
-    }
-    loop(0);
-    for (QFuture<void> &helper : helpers)
-        helper.waitForFinished();
-    if (failure)
-        std::rethrow_exception(failure);
+    if (int(m_scratch.size()) < m_workers)
+        m_scratch.resize(size_t(m_workers));
+    ParallelFor::run(
+        count, m_workers, [this, &work](int i, int worker) { work(i, m_scratch[size_t(worker)]); },
+        [this, reportsProgress] {
+            if (reportsProgress)
+                reportProgress();
+        });
     if (reportsProgress)
         reportProgress();
 }

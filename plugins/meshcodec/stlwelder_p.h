@@ -72,7 +72,7 @@ private:
     const Triangles m_triangles;
     const Progress &m_progress;
     const Release &m_release;
-    int m_helpers = 0;
+    int m_workers = 1;
     int m_chunks = 1;
     // Parts split by x and y only: one integer comparison per step of the search, and corners
     // of one position still share a part.

@@ -44,6 +44,15 @@ Triangles moved(Triangles tris, float dx)
     return tris;
 }
 
+// A strip of separate triangles along x at height z; the numbers print exactly.
+Triangles strip(int count, float z)
+{
+    Triangles tris;
+    for (int i = 0; i < count; ++i)
+        tris.append({Corner{float(i), 0, z}, Corner{float(i) + 1, 0, z}, Corner{float(i), 1, z}});
+    return tris;
+}
+
 Triangles twoSharingAnEdge()
 {
     return {{Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, 0}}, {Corner{1, 0, 0}, Corner{1, 1, 0}, Corner{0, 1, 0}}};
@@ -126,6 +135,8 @@ Triangles trianglesOf(const OlTriMesh &mesh)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Triangles)
+
 class TestMeshCodec : public QObject {
     Q_OBJECT
 
@@ -142,6 +153,8 @@ private slots:
     void asciiNumbers();
     void largeMeshMatchesPlainWeld_data();
     void largeMeshMatchesPlainWeld();
+    void largeAsciiBodies_data();
+    void largeAsciiBodies();
     void reuseForSynchronousReads();
     void asyncRead();
     void asyncReadOfEmptyFile();
@@ -466,6 +479,59 @@ void TestMeshCodec::largeMeshMatchesPlainWeld()
     }
     QVERIFY2(progress.count() <= 100, qPrintable(QString("got %1 steps").arg(progress.count())));
     QVERIFY2(last >= 98, qPrintable(QString("progress ended at %1").arg(last)));
+}
+
+void TestMeshCodec::largeAsciiBodies_data()
+{
+    // Texts of several megabytes, which the reader splits into pieces at facet lines: every
+    // row puts a body boundary, garbage or a broken facet far beyond the first piece.
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<Triangles>("expected");
+
+    QByteArray bodies;
+    Triangles all;
+    for (int body = 0; body < 100; ++body) {
+        const Triangles tris = strip(600, float(body));
+        bodies += asciiStl(tris) + (body % 3 == 0 ? "\n" : "");
+        all += tris;
+    }
+    QTest::newRow("a hundred bodies") << bodies << true << all;
+
+    const Triangles first = strip(30000, 0);
+    const Triangles second = strip(30000, 1);
+    QTest::newRow("garbage, then a second body") << asciiStl(first) + "garbage\n" + asciiStl(second) << true << first;
+    const QByteArray blankLines(3 << 20, '\n');
+    QTest::newRow("blank lines, then a second body")
+        << asciiStl(first) + blankLines + asciiStl(second) << true << first + second;
+    QByteArray facetsOnly = asciiStl(second);
+    facetsOnly.remove(0, facetsOnly.indexOf('\n') + 1);
+    QTest::newRow("blank lines, then facets without a solid line")
+        << asciiStl(first) + blankLines + facetsOnly << true << first;
+
+    QByteArray broken = asciiStl(first + second);
+    const int late = broken.indexOf("outer loop", broken.size() * 9 / 10);
+    broken.replace(late, 10, "outer");
+    QTest::newRow("broken facet near the end") << broken << false << Triangles();
+    QByteArray brokenSecond = asciiStl(second);
+    brokenSecond.replace(brokenSecond.indexOf("endloop", brokenSecond.size() / 2), 7, "endlop");
+    QTest::newRow("garbage, then a broken body") << asciiStl(first) + "trailer\n" + brokenSecond << true << first;
+}
+
+void TestMeshCodec::largeAsciiBodies()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, valid);
+    QFETCH(Triangles, expected);
+    const QString path = writeFixture("bodies.stl", data);
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    const QSharedPointer<OlTriMesh> mesh = file->Read();
+    QVERIFY2(bool(mesh) == valid, valid ? "expected a mesh, got null" : "expected null, got a mesh");
+    if (!mesh)
+        return;
+    QCOMPARE(int(mesh->faces.size()), expected.size());
+    QVERIFY2(trianglesOf(*mesh) == expected, "the triangles differ from the file's");
 }
 
 void TestMeshCodec::reuseForSynchronousReads()
