@@ -8,11 +8,13 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMeshCodec)
 
@@ -38,19 +40,6 @@ constexpr quint32 kEmptySlot = 0xFFFFFFFFu;
 
 using Vertex = StlWelder::Vertex;
 
-// Exact comparison; coordinates are finite here, so this is a strict weak order. A function
-// object, so that the sort inlines it.
-struct LessPosition {
-    bool operator()(const Vertex &a, const Vertex &b) const
-    {
-        if (a.x != b.x)
-            return a.x < b.x;
-        if (a.y != b.y)
-            return a.y < b.y;
-        return a.z < b.z;
-    }
-};
-
 bool samePosition(const Vertex &a, const Vertex &b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -72,14 +61,48 @@ quint64 hashPosition(const Vertex &v)
     return (h ^ (h >> 32) ^ bitsOf(v.z)) * 0xC2B2AE3D27D4EB4Full;
 }
 
+// An integer that orders as the coordinate does, equal for -0 and +0.
+quint32 orderedBits(float f)
+{
+    const quint32 bits = bitsOf(f);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
 // An integer that orders as (x, y) does and is equal for equal x and y.
 quint64 partKey(const float *p)
 {
-    auto ordered = [](float f) {
-        const quint32 bits = bitsOf(f);
-        return quint64(bits & 0x80000000u ? ~bits : bits | 0x80000000u);
+    return quint64(orderedBits(p[0])) << 32 | orderedBits(p[1]);
+}
+
+// Sorts by position, a byte of the ordered coordinates at a time from the last (z's lowest)
+// to the first (x's highest), skipping bytes that all share: no comparisons, so none of the
+// branch mispredictions a comparison sort pays on every step.
+void sortByPosition(std::vector<Vertex> &vertices, std::vector<Vertex> &buffer)
+{
+    constexpr int kDigits = 12;
+    const size_t count = vertices.size();
+    auto digitOf = [](const Vertex &v, int digit) {
+        const float coordinate = digit < 4 ? v.z : digit < 8 ? v.y : v.x;
+        return (orderedBits(coordinate) >> (8 * (digit % 4))) & 0xFFu;
     };
-    return ordered(p[0]) << 32 | ordered(p[1]);
+    std::array<std::array<quint32, 256>, kDigits> counts{};
+    for (const Vertex &v : vertices) {
+        const quint32 words[3] = {orderedBits(v.z), orderedBits(v.y), orderedBits(v.x)};
+        for (int digit = 0; digit < kDigits; ++digit)
+            ++counts[size_t(digit)][(words[digit / 4] >> (8 * (digit % 4))) & 0xFFu];
+    }
+    buffer.resize(count);
+    for (int digit = 0; digit < kDigits; ++digit) {
+        std::array<quint32, 256> &at = counts[size_t(digit)];
+        if (count == 0 || at[digitOf(vertices[0], digit)] == count)
+            continue;
+        quint32 offset = 0;
+        for (quint32 &c : at)
+            offset += std::exchange(c, offset);
+        for (const Vertex &v : vertices)
+            buffer[at[digitOf(v, digit)]++] = v;
+        vertices.swap(buffer);
+    }
 }
 
 // The number of splitters at or below the corner's x and y. Branch-free: the comparisons are
@@ -111,7 +134,8 @@ float distance(const float *a, const float *b)
 bool isDegenerate(const float *p)
 {
     for (int i = 0; i < kFloatsPerTriangle; ++i) {
-        // Written so that NaN fails too: it would break the sort's ordering.
+        // Written so that NaN fails too: it equals nothing, itself included, so it could
+        // neither weld nor take a place in the vertex order.
         if (!(p[i] <= kCoordinateLimit && p[i] >= -kCoordinateLimit))
             return true;
     }
@@ -137,6 +161,7 @@ struct StlWelder::Scratch {
     std::vector<quint32> ids;
     // The place in the part's sorted vertices of each number.
     std::vector<qint32> rank;
+    std::vector<Vertex> sortBuffer;
 
     void clear(size_t corners)
     {
@@ -166,17 +191,17 @@ struct StlWelder::Scratch {
 
     quint32 add(const Vertex &v, quint32 &slot)
     {
-        quint32 *free = &slot;
+        quint32 *target = &slot;
         if (2 * (distinct.size() + 1) > table.size()) {
             ++bits;
             table.assign(size_t(1) << bits, kEmptySlot);
             for (const Vertex &d : distinct)
                 slotOf(d) = quint32(d.corner);
-            free = &slotOf(v);
+            target = &slotOf(v);
         }
-        *free = quint32(distinct.size());
+        *target = quint32(distinct.size());
         distinct.push_back({v.x, v.y, v.z, qint32(distinct.size())});
-        return *free;
+        return *target;
     }
 };
 
@@ -331,7 +356,7 @@ void StlWelder::weldPart(int part, Scratch &scratch)
     for (size_t i = 0; i < count; ++i)
         scratch.ids[i] = scratch.numberOf(first[i]);
 
-    std::sort(scratch.distinct.begin(), scratch.distinct.end(), LessPosition());
+    sortByPosition(scratch.distinct, scratch.sortBuffer);
     scratch.rank.resize(scratch.distinct.size());
     std::vector<trimesh::vec3> &vertices = m_partVertices[size_t(part)];
     vertices.reserve(scratch.distinct.size());
@@ -350,15 +375,14 @@ void StlWelder::weldPart(int part, Scratch &scratch)
 // chunk, numbered within their corners' parts so far, move on by their parts' first vertex.
 void StlWelder::placeChunk(int chunk)
 {
-    qint32 corner = qint32(3 * m_keptBefore[size_t(chunk)]);
+    trimesh::TriMesh::Face *face = m_mesh->faces.data() + m_keptBefore[size_t(chunk)];
     for (qint64 t = chunkBegin(chunk); t < chunkBegin(chunk + 1); ++t) {
         const quint8 *part = &m_partOf[size_t(3 * t)];
         if (part[0] == kDropped)
             continue;
-        trimesh::TriMesh::Face &face = m_mesh->faces[size_t(corner / 3)];
         for (int k = 0; k < 3; ++k)
-            face[size_t(k)] += int(m_vertexBegin[part[k]]);
-        corner += 3;
+            (*face)[size_t(k)] += int(m_vertexBegin[part[k]]);
+        ++face;
     }
 }
 
