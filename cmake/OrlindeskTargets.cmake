@@ -1,13 +1,16 @@
 # One helper per kind of deliverable, so that a new library, plugin or test is a few lines.
 # Each takes explicit source lists; nothing is globbed.
 
-# Adds the listed subfolders that already hold a CMakeLists.txt, in the order given, so that
-# a deliverable's folder joins the build when its first source lands.
+# Adds the listed subfolders in the order given. A folder is listed when it lands; a listed
+# folder without a CMakeLists.txt stops the configure, so that a misspelt name cannot drop a
+# library and its tests unnoticed.
 function(orl_add_subdirectories)
   foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+      message(FATAL_ERROR "Listed folder '${where}' has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 

@@ -56,10 +56,12 @@ ResinPara ResinTemplate::LoadFrom(const QString& path)
     return para;
 }
 
-void ResinTemplate::SavePara(const ResinPara& para, const QString& path)
+bool ResinTemplate::SavePara(const ResinPara& para, const QString& path)
 {
     QSettings settings(path, QSettings::IniFormat);
     ResinGroups::write(settings, para);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 bool ResinTemplate::isValidTypeName(const QString& type)

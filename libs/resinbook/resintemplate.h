@@ -28,9 +28,15 @@ public:
     ResinPara getResinPara(const QString& type);
 
     // Reads and writes the groups "resinProperty" and "resinParameter" of any INI file, leaving
-    // its other groups as they are. A missing file reads as preset row 0.
+    // its other groups as they are. A missing file reads as preset row 0; a file that cannot be
+    // written stays as it was and gives false.
     static ResinPara LoadFrom(const QString& path);
-    static void SavePara(const ResinPara& para, const QString& path);
+    static bool SavePara(const ResinPara& para, const QString& path);
+
+    // A resin name typed by the user or read from a file becomes a file name in a folder, so a
+    // name that is empty, holds a path separator or a control character, or is "." or "..",
+    // names no template: reads give preset row 0, writes and removals do nothing.
+    static bool isValidTypeName(const QString& type);
 
 public slots:
     // These change the folder only; the owner refreshes the lists and announces them.
@@ -40,10 +46,6 @@ public slots:
     void setResinPara(const ResinPara& para);
 
 private:
-    // A resin name typed by the user or read from a file becomes a file name in the folder, so
-    // a name that is empty, holds a path separator or a control character, or is "." or "..",
-    // names no template: reads give preset row 0, writes and removals do nothing.
-    static bool isValidTypeName(const QString& type);
     // Empty for a refused name.
     QString templatePath(const QString& type) const;
     std::unique_ptr<ResinTemplatePrivate> d;

@@ -10,3 +10,13 @@ AbstructMesh3D::~AbstructMesh3D()
     mVertexBuffer.destroy();
     mIndexBuffer.destroy();
 }
+
+QOpenGLContext *AbstructMesh3D::resourceContext() const
+{
+    return mResourceContext;
+}
+
+std::array<GLuint, 3> AbstructMesh3D::glObjectNames() const
+{
+    return {mVertexArray->objectId(), mVertexBuffer.bufferId(), mIndexBuffer.bufferId()};
+}

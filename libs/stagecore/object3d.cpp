@@ -86,6 +86,7 @@ void Object3D::prepareVertexBuffers()
     QOpenGLFunctions *f = QOpenGLContext::currentContext()->functions();
 
     mVertexArray->create();
+    mResourceContext = QOpenGLContext::currentContext();
     mVertexArray->bind();
     mVertexBuffer.create();
     mVertexBuffer.setUsagePattern(QOpenGLBuffer::StaticDraw);

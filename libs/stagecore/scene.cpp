@@ -11,6 +11,7 @@
 #include "object3d.h"
 #include "os_wrapper_functions.h"
 #include "renderoptional.h"
+#include "supportnode.h"
 
 #include <QLoggingCategory>
 #include <QFile>
@@ -56,6 +57,7 @@ QString tempFile(const char *name)
 Scene::Scene(QObject *parent) : QObject(parent), mCamera(new CameraModel())
 {
     registerTypes();
+    SupportNode::AttachScene();
 }
 
 Scene::~Scene()
@@ -63,6 +65,7 @@ Scene::~Scene()
     delete mCamera;
     delete mRoot;
     delete mMachineRoot;
+    SupportNode::Destroy();
     for (auto &entry : mShaders)
         delete entry.second;
     delete mLineVao;
@@ -77,6 +80,7 @@ void Scene::registerTypes()
     metaMap.insert(QStringLiteral("InstNode"), InstNode::staticMetaObject);
     metaMap.insert(QStringLiteral("splitResNode"), InstNode::staticMetaObject);
     metaMap.insert(QStringLiteral("punchingNode"), InstNode::staticMetaObject);
+    registerSupportTypes();
 
     activeTypeMap = {
         {QStringLiteral("Normal"), QStringLiteral("InstNode")},
@@ -370,6 +374,11 @@ InstNode *Scene::GetLastSelectedNode()
     return qobject_cast<InstNode *>(mSelectedNodes.last());
 }
 
+const QList<BaseNode *> &Scene::GetSelectedNodes() const
+{
+    return mSelectedNodes;
+}
+
 void Scene::MoveWPos(BaseNode *node, QVector3D delta)
 {
     if (!node)
@@ -606,6 +615,7 @@ void Scene::initGL()
     glClearColor(129.0f / 255.0f, 131.0f / 255.0f, 130.0f / 255.0f, 1.0f);
     initializeShaders();
     initAuxiliaryGeometry();
+    SupportNode::ImportStructureFromStls();
     if (!mGpuTransfPtr)
         mGpuTransfPtr = new GpuTransform(this, nullptr);
 }

@@ -11,6 +11,7 @@
 #include "layerheightset.h"
 #include "oltrimesh.h"
 #include "pickedmeshinfo.h"
+#include "supportshapepara.h"
 
 #include <QImage>
 #include <QOpenGLBuffer>
@@ -66,12 +67,19 @@ public:
     void OnPlatform(BaseNode *node);
     // Scales the model to fill the build volume; emits scaleInstCmd with the old scale.
     void FitSizeChanged(BaseNode *node, bool uniform);
+    // Arrange the selected models by their footprints, spacing mm apart: packed around the
+    // plate centre, largest first; in rows along X or columns along Y from the front-left
+    // corner. Only X and Y positions change; the plate edges are not enforced.
+    void CenterSideLayout(float spacing);
+    void XSideLayout(float spacing);
+    void YSideLayout(float spacing);
 
     // Selection: the list names top-level models; the last entry is the current one.
     void CtrlSelected(BaseNode *node);
     void SelectedOnly(BaseNode *node, QString nodeType);
     void SelectedAll();
     InstNode *GetLastSelectedNode();
+    const QList<BaseNode *> &GetSelectedNodes() const;
 
     // Transforms of the selection; node is only a guard. No undo signal.
     void MoveWPos(BaseNode *node, QVector3D delta);
@@ -102,6 +110,9 @@ public:
     const AutoConfigSlicePara &getAutoConfigPara() const;
     void setAutoSupportPara(const AutoSupportParameter &para);
     const AutoSupportParameter &getAutoSupportPara() const;
+    // The shape is the process-wide one of the support nodes.
+    void setSupportShape(const SupportShapePara &shape);
+    SupportShapePara getSupportShape();
     // Each call writes the file it names.
     QString GetMachineFilePath();
     QString GetSliceParaFilePath();
@@ -195,6 +206,7 @@ signals:
 
 private:
     static void registerTypes();
+    static void registerSupportTypes();
     // A new node of a registered instance type; null for anything else.
     static InstNode *createInstNode(const QString &nodeType);
     // The model under the root that node belongs to, or null.

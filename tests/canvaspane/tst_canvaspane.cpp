@@ -63,6 +63,11 @@ struct Host {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("the test window was never exposed");
+        // A scene gives focus to its items only while its window is active, and without a
+        // window manager nothing activates a window that was merely shown.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the test window was never activated");
         return view;
     }
     std::unique_ptr<QWidget> window;

@@ -5,7 +5,9 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,6 +28,28 @@ QByteArray statusReport(const QString &state, int count = 11, const QString &pro
         values.removeLast();
     return QStringLiteral("$Velmoria,updata,%1,%2").arg(count).arg(values.join(',')).toLocal8Bit();
 }
+
+// Runs an action when its watched object is about to receive an event of one type, once.
+class EventWatcher : public QObject {
+public:
+    EventWatcher(QEvent::Type type, std::function<void()> action)
+        : m_type(type)
+        , m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type && m_action)
+            std::exchange(m_action, nullptr)();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_action;
+};
 
 } // namespace
 
@@ -155,14 +179,17 @@ void TestPrintLink::loopTimerStopDropsQueuedExpiry()
     timer.setLoopCount(3);
     QSignalSpy loop(&timer, &LoopTimer::loopFinished);
     QSignalSpy finished(&timer, &LoopTimer::finished);
-    timer.start(1);
-    // Let the timer fire without handing the queued expiry out, then stop in the same pass.
-    QThread::msleep(10);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (loop.isEmpty())
+    // The period has run out and its expiry waits in the queue: stop right before it is
+    // handed out, as a reply handled in the same pass would.
+    bool stoppedWithExpiryQueued = false;
+    EventWatcher watcher(QEvent::MetaCall, [&] {
         timer.stop();
-    else
-        QSKIP("the expiry was handled in the same pass as the timer event");
+        stoppedWithExpiryQueued = true;
+    });
+    timer.installEventFilter(&watcher);
+    timer.start(1);
+    QTRY_VERIFY(stoppedWithExpiryQueued);
+    timer.removeEventFilter(&watcher);
     QTest::qWait(30);
     QCOMPARE(loop.count(), 0);
     QCOMPARE(finished.count(), 0);

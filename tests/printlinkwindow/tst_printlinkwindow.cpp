@@ -183,7 +183,36 @@ void TestPrintLinkWindow::selectionFrame()
 {
     ImageProgressBar entry(nullptr);
     entry.setText("cube.olk");
-    QVERIFY2(render(entry, true) != render(entry, false), "selection draws no frame");
+    const QImage plain = render(entry, false);
+    const QImage selected = render(entry, true);
+    // How much darker selection makes the darker of two pixels next to each other.
+    const auto darkening = [&](QPoint a, QPoint b) {
+        const auto darker = [&](QPoint p) { return qGray(plain.pixel(p)) - qGray(selected.pixel(p)); };
+        return std::max(darker(a), darker(b));
+    };
+    // A visible line along every side, within the outer two pixels (the corners are rounded).
+    constexpr int kLine = 30;
+    for (int x = 3; x < kWidth - 3; ++x) {
+        QVERIFY2(darkening({x, 0}, {x, 1}) >= kLine, qPrintable(QString("no frame at the top, x %1").arg(x)));
+        QVERIFY2(darkening({x, kHeight - 1}, {x, kHeight - 2}) >= kLine,
+                 qPrintable(QString("no frame at the bottom, x %1").arg(x)));
+    }
+    for (int y = 3; y < kHeight - 3; ++y) {
+        QVERIFY2(darkening({0, y}, {1, y}) >= kLine, qPrintable(QString("no frame at the left, y %1").arg(y)));
+        QVERIFY2(darkening({kWidth - 1, y}, {kWidth - 2, y}) >= kLine,
+                 qPrintable(QString("no frame at the right, y %1").arg(y)));
+    }
+    // Inside the frame the entry looks as it did: at most the frame's faint tint, no highlight.
+    constexpr int kTint = 32;
+    for (int y = 2; y < kHeight - 2; ++y) {
+        for (int x = 2; x < kWidth - 2; ++x) {
+            const QColor was = plain.pixelColor(x, y), is = selected.pixelColor(x, y);
+            const int change = std::max({std::abs(was.red() - is.red()), std::abs(was.green() - is.green()),
+                                         std::abs(was.blue() - is.blue())});
+            QVERIFY2(change <= kTint, qPrintable(QString("selection highlights the entry at %1,%2: %3 to %4")
+                                                     .arg(x).arg(y).arg(was.name(), is.name())));
+        }
+    }
 }
 
 void TestPrintLinkWindow::repaintRequests()

@@ -1,3 +1,4 @@
+#include "orltest.h"
 #include "resinpara.h"
 #include "resintemplate.h"
 
@@ -28,24 +29,6 @@ void touch(const QString& path, const QByteArray& content = QByteArray())
     f.write(content);
 }
 
-// The key=value lines of one INI section, sorted.
-QStringList section(const QString& path, const QString& name)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines;
-    bool inside = false;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith('['))
-            inside = line == '[' + name + ']';
-        else if (inside)
-            lines << line;
-    }
-    lines.sort();
-    return lines;
-}
-
 // Names of the files in a folder, as a set to compare before and after.
 QStringList filesIn(const QString& dir)
 {
@@ -66,6 +49,7 @@ private slots:
     void readPartialFile_data();
     void readPartialFile();
     void otherGroupsKept();
+    void writeFailureReported();
 
     void listing();
     void listingMissingFolder();
@@ -98,9 +82,9 @@ void TestResinTemplate::writtenKeys()
 {
     const QString path = dir() + "Basic.res";
     ResinTemplate::SavePara(VelmoriaResinPara[0], path);
-    QCOMPARE(section(path, "resinProperty"),
+    QCOMPARE(OrlTest::iniSection(path, "resinProperty"),
              (QStringList{"currsym=\\xa5", "price=218.00", "type=Basic", "volume=500.00"}));
-    QCOMPARE(section(path, "resinParameter"),
+    QCOMPARE(OrlTest::iniSection(path, "resinParameter"),
              (QStringList{"antiCount=1", "bottExpTime=60.00", "bottLayers=3", "layerHeight=0.050",
                           "maxbottLayers=1000", "maxlayerHeight=10.000", "maxoffTime=3600.00",
                           "minbottLayers=0", "minlayerHeight=0.000", "minoffTime=0.00",
@@ -193,6 +177,14 @@ void TestResinTemplate::otherGroupsKept()
     QCOMPARE(s.value("autoConfig/mode").toInt(), 0);
     QCOMPARE(s.value("resinParameter/vendorKey").toString(), QStringLiteral("kept"));
     QCOMPARE(s.value("resinProperty/type").toString(), QStringLiteral("Plant-based"));
+}
+
+void TestResinTemplate::writeFailureReported()
+{
+    const QString folder = dir() + "occupied.res";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY2(!ResinTemplate::SavePara(VelmoriaResinPara[0], folder), "writing onto a folder must fail");
+    QVERIFY(ResinTemplate::SavePara(VelmoriaResinPara[0], dir() + "Basic.res"));
 }
 
 void TestResinTemplate::listing()

@@ -1,13 +1,74 @@
 #include "orltest.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QOpenGLFunctions>
 
 namespace OrlTest {
 
-ScratchFolders::ScratchFolders()
+ScratchFolders::ScratchFolders(const QString &appSubfolder) : m_appSubfolder(appSubfolder)
 {
-    qputenv("ORLINDESK_APP_DIR", m_app.path().toLocal8Bit());
+    QDir().mkpath(appDir());
+    qputenv("ORLINDESK_APP_DIR", appDir().toLocal8Bit());
     qputenv("ORLINDESK_TEMP_DIR", m_temp.path().toLocal8Bit());
+}
+
+QString ScratchFolders::appDir() const
+{
+    return m_appSubfolder.isEmpty() ? m_app.path() : m_app.path() + QLatin1Char('/') + m_appSubfolder;
+}
+
+void ScratchFolders::clearAppDir() const
+{
+    QDir(appDir()).removeRecursively();
+    QDir().mkpath(appDir());
+}
+
+QStringList ScratchFolders::filesBesideAppDir() const
+{
+    const QString inside = QDir(appDir()).absolutePath() + QLatin1Char('/');
+    QStringList beside;
+    QDirIterator it(m_app.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = QDir(it.next()).absolutePath();
+        if (!file.startsWith(inside))
+            beside << file;
+    }
+    return beside;
+}
+
+static QStringList iniLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList iniSection(const QString &path, const QString &name)
+{
+    QStringList lines;
+    bool inside = false;
+    for (const QString &line : iniLines(path)) {
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line == QLatin1Char('[') + name + QLatin1Char(']');
+        else if (inside)
+            lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
+QStringList iniSections(const QString &path)
+{
+    QStringList names;
+    for (const QString &line : iniLines(path)) {
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            names << line.mid(1, line.size() - 2);
+    }
+    names.sort();
+    return names;
 }
 
 QSurfaceFormat compatibilityFormat(int samples)

@@ -4,6 +4,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,14 +16,28 @@ namespace OrlTest {
 // initTestCase, and keep it alive for the whole test run.
 class ScratchFolders {
 public:
-    ScratchFolders();
-    QString appDir() const { return m_app.path(); }
+    // appSubfolder puts the application folder that deep inside its scratch folder (e.g.
+    // "a/b/app"), so that a test can see files written beside it by paths that climb out.
+    explicit ScratchFolders(const QString &appSubfolder = QString());
+    QString appDir() const;
+    QString appScratch() const { return m_app.path(); }
     QString tempDir() const { return m_temp.path(); }
+    // Empties the application folder, keeping the folder itself.
+    void clearAppDir() const;
+    // Files in the application scratch folder that lie outside the application folder.
+    QStringList filesBesideAppDir() const;
 
 private:
     QTemporaryDir m_app;
     QTemporaryDir m_temp;
+    QString m_appSubfolder;
 };
+
+// The key=value lines of one section of an INI file, sorted; empty when the file or the
+// section is missing.
+QStringList iniSection(const QString &path, const QString &name);
+// The section names of an INI file, sorted.
+QStringList iniSections(const QString &path);
 
 // The surface format the program uses: OpenGL 3.0 compatibility with 24-bit depth and 8-bit
 // stencil. Mesa answers a bare compatibility request with a core context unless deprecated

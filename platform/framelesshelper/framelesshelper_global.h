@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(FRAMELESSHELPER_LIBRARY)
+#define FRAMELESSHELPER_EXPORT Q_DECL_EXPORT
+#else
+#define FRAMELESSHELPER_EXPORT Q_DECL_IMPORT
+#endif
