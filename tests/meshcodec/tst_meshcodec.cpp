@@ -11,9 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -118,6 +120,42 @@ bool received(QSignalSpy &spy)
 QSharedPointer<ModelFile> createStlFile()
 {
     return PluginHost::createFile<ModelFileInterface>(QStringLiteral("stl"));
+}
+
+// What a read through StartRead delivers, as the main window sees it.
+struct AsyncRead {
+    int completions = 0;
+    QSharedPointer<OlTriMesh> mesh;
+    QString path;
+    // The progress fractions in the order they came, and whether every total was 100.
+    QVector<qint64> steps;
+    bool outOfHundred = true;
+};
+
+AsyncRead readAsync(const QString &path)
+{
+    AsyncRead result;
+    QSharedPointer<ModelFile> file = createStlFile();
+    if (!file->Open(path, QIODevice::ReadOnly))
+        return result;
+    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
+    QSignalSpy progress(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)));
+    if (!file->StartRead() || !received(done))
+        return result;
+    result.completions = done.count();
+    result.mesh = done.at(0).at(0).value<QSharedPointer<OlTriMesh>>();
+    result.path = done.at(0).at(1).toString();
+    for (const QList<QVariant> &step : progress) {
+        result.steps.append(step.at(0).toLongLong());
+        result.outOfHundred = result.outOfHundred && step.at(1).toLongLong() == 100;
+    }
+    return result;
+}
+
+// No step at or below the one before it.
+bool onlyGrows(const QVector<qint64> &steps)
+{
+    return std::adjacent_find(steps.begin(), steps.end(), std::greater_equal<qint64>()) == steps.end();
 }
 
 // The triangles of a mesh as corner positions, in face order.
@@ -453,14 +491,8 @@ void TestMeshCodec::largeMeshMatchesPlainWeld()
     }
     QVERIFY(kept.size() < all.size() - 200);
 
-    const QString path = writeFixture("large.stl", ascii ? asciiStl(all) : binaryStl(all));
-    QSharedPointer<ModelFile> file = createStlFile();
-    QVERIFY(file->Open(path, QIODevice::ReadOnly));
-    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
-    QSignalSpy progress(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)));
-    QVERIFY(file->StartRead());
-    QVERIFY(received(done));
-    const auto mesh = done.at(0).at(0).value<QSharedPointer<OlTriMesh>>();
+    const AsyncRead read = readAsync(writeFixture("large.stl", ascii ? asciiStl(all) : binaryStl(all)));
+    const QSharedPointer<OlTriMesh> mesh = read.mesh;
     QVERIFY(mesh);
 
     const std::vector<Corner> expected = distinctCorners(kept);
@@ -471,14 +503,11 @@ void TestMeshCodec::largeMeshMatchesPlainWeld()
     }
     QVERIFY(trianglesOf(*mesh) == kept);
 
-    QVERIFY(!progress.isEmpty());
-    qint64 last = -1;
-    for (const QList<QVariant> &step : progress) {
-        QVERIFY2(step.at(0).toLongLong() > last, "progress must only grow");
-        last = step.at(0).toLongLong();
-    }
-    QVERIFY2(progress.count() <= 100, qPrintable(QString("got %1 steps").arg(progress.count())));
-    QVERIFY2(last >= 98, qPrintable(QString("progress ended at %1").arg(last)));
+    // The work is split over threads; progress still comes in growing steps and ends near 100.
+    QVERIFY(!read.steps.isEmpty());
+    QVERIFY2(read.steps.size() <= 100, qPrintable(QString("got %1 steps").arg(read.steps.size())));
+    QVERIFY2(onlyGrows(read.steps), "every step must be above the one before");
+    QVERIFY2(read.steps.last() >= 98, qPrintable(QString("progress ended at %1").arg(read.steps.last())));
 }
 
 void TestMeshCodec::largeAsciiBodies_data()
@@ -557,26 +586,16 @@ void TestMeshCodec::asyncRead()
     for (int i = 0; i < 1000; ++i)
         tris << Triangle{Corner{float(i), 0, 0}, Corner{float(i) + 1, 0, 0}, Corner{float(i), 1, 0}};
     const QString path = writeFixture("async.stl", binaryStl(tris));
-    QSharedPointer<ModelFile> file = createStlFile();
-    QVERIFY(file->Open(path, QIODevice::ReadOnly));
-    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
-    QSignalSpy progress(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)));
-    QVERIFY(file->StartRead());
-    QVERIFY(received(done));
-    QCOMPARE(done.count(), 1);
-    const auto mesh = done.at(0).at(0).value<QSharedPointer<OlTriMesh>>();
-    QVERIFY(mesh);
-    QCOMPARE(int(mesh->faces.size()), 1000);
-    QCOMPARE(done.at(0).at(1).toString(), path);
+    const AsyncRead read = readAsync(path);
+    QCOMPARE(read.completions, 1);
+    QVERIFY(read.mesh);
+    QCOMPARE(int(read.mesh->faces.size()), 1000);
+    QCOMPARE(read.path, path);
 
-    QVERIFY2(progress.count() > 50 && progress.count() <= 100, qPrintable(QString("got %1 steps").arg(progress.count())));
-    qint64 last = -1;
-    for (const QList<QVariant> &step : progress) {
-        QCOMPARE(step.at(1).toLongLong(), qint64(100));
-        QVERIFY(step.at(0).toLongLong() > last);
-        last = step.at(0).toLongLong();
-    }
-    QCOMPARE(last, qint64(99));
+    QVERIFY2(read.steps.size() > 50 && read.steps.size() <= 100, qPrintable(QString("got %1 steps").arg(read.steps.size())));
+    QVERIFY(read.outOfHundred);
+    QVERIFY2(onlyGrows(read.steps), "every step must be above the one before");
+    QCOMPARE(read.steps.last(), qint64(99));
 }
 
 void TestMeshCodec::asyncReadOfEmptyFile()
