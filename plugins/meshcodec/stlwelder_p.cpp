@@ -29,6 +29,8 @@ constexpr int kMaxParts = 255;
 // About the corners whose hash table and positions stay within a core's second-level cache.
 constexpr qint64 kCornersPerPart = 32768;
 constexpr int kSamplesPerPart = 16;
+// Neighbouring triangles sampled together: about the records of one page.
+constexpr int kSampleRun = 8;
 // Enough chunks for even load over the threads and for progress in steps of about 1 %, also
 // when one thread does all the work.
 constexpr int kMaxChunks = 256;
@@ -38,9 +40,9 @@ constexpr qint64 kParallelTriangles = 32768;
 constexpr qint64 kMaxTriangles = INT_MAX / 3;
 constexpr quint32 kEmptySlot = 0xFFFFFFFFu;
 
-using Vertex = StlWelder::Vertex;
+using Corner = StlWelder::Corner;
 
-bool samePosition(const Vertex &a, const Vertex &b)
+bool samePosition(const Corner &a, const Corner &b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -55,7 +57,7 @@ quint32 bitsOf(float f)
 }
 
 // Multiplicative: the high bits are the well-mixed ones.
-quint64 hashPosition(const Vertex &v)
+quint64 hashPosition(const Corner &v)
 {
     const quint64 h = (quint64(bitsOf(v.x)) | quint64(bitsOf(v.y)) << 32) * 0x9E3779B97F4A7C15ull;
     return (h ^ (h >> 32) ^ bitsOf(v.z)) * 0xC2B2AE3D27D4EB4Full;
@@ -77,16 +79,16 @@ quint64 partKey(const float *p)
 // Sorts by position, a byte of the ordered coordinates at a time from the last (z's lowest)
 // to the first (x's highest), skipping bytes that all share: no comparisons, so none of the
 // branch mispredictions a comparison sort pays on every step.
-void sortByPosition(std::vector<Vertex> &vertices, std::vector<Vertex> &buffer)
+void sortByPosition(std::vector<Corner> &corners, std::vector<Corner> &buffer)
 {
     constexpr int kDigits = 12;
-    const size_t count = vertices.size();
-    auto digitOf = [](const Vertex &v, int digit) {
+    const size_t count = corners.size();
+    auto digitOf = [](const Corner &v, int digit) {
         const float coordinate = digit < 4 ? v.z : digit < 8 ? v.y : v.x;
         return (orderedBits(coordinate) >> (8 * (digit % 4))) & 0xFFu;
     };
     std::array<std::array<quint32, 256>, kDigits> counts{};
-    for (const Vertex &v : vertices) {
+    for (const Corner &v : corners) {
         const quint32 words[3] = {orderedBits(v.z), orderedBits(v.y), orderedBits(v.x)};
         for (int digit = 0; digit < kDigits; ++digit)
             ++counts[size_t(digit)][(words[digit / 4] >> (8 * (digit % 4))) & 0xFFu];
@@ -94,14 +96,14 @@ void sortByPosition(std::vector<Vertex> &vertices, std::vector<Vertex> &buffer)
     buffer.resize(count);
     for (int digit = 0; digit < kDigits; ++digit) {
         std::array<quint32, 256> &at = counts[size_t(digit)];
-        if (count == 0 || at[digitOf(vertices[0], digit)] == count)
+        if (count == 0 || at[digitOf(corners[0], digit)] == count)
             continue;
         quint32 offset = 0;
         for (quint32 &c : at)
             offset += std::exchange(c, offset);
-        for (const Vertex &v : vertices)
+        for (const Corner &v : corners)
             buffer[at[digitOf(v, digit)]++] = v;
-        vertices.swap(buffer);
+        corners.swap(buffer);
     }
 }
 
@@ -121,31 +123,72 @@ int partOf(const std::vector<quint64> &splitters, const float *corner)
     return int(base - splitters.data()) + (key < *base ? 0 : 1);
 }
 
-float distance(const float *a, const float *b)
+float squaredDistance(const float *a, const float *b)
 {
     const float dx = a[0] - b[0];
     const float dy = a[1] - b[1];
     const float dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// The smallest square whose single-precision root reaches kMinEdge. The root is monotonic, so
+// comparing squares with this decides exactly as comparing roots with kMinEdge would.
+float minSquaredEdge()
+{
+    float square = kMinEdge * kMinEdge;
+    while (std::sqrt(square) >= kMinEdge)
+        square = std::nextafter(square, 0.0f);
+    while (std::sqrt(square) < kMinEdge)
+        square = std::nextafter(square, 1.0f);
+    return square;
 }
 
 // True when the triangle must be dropped: a coordinate beyond +-1e10 (or not a number at
 // all) or two corners closer than 1e-5.
 bool isDegenerate(const float *p)
 {
+    static const float minSquare = minSquaredEdge();
     for (int i = 0; i < kFloatsPerTriangle; ++i) {
         // Written so that NaN fails too: it equals nothing, itself included, so it could
         // neither weld nor take a place in the vertex order.
         if (!(p[i] <= kCoordinateLimit && p[i] >= -kCoordinateLimit))
             return true;
     }
-    return distance(p, p + 3) < kMinEdge || distance(p + 3, p + 6) < kMinEdge || distance(p, p + 6) < kMinEdge;
+    return squaredDistance(p, p + 3) < minSquare || squaredDistance(p + 3, p + 6) < minSquare
+        || squaredDistance(p, p + 6) < minSquare;
 }
 
 void load(const char *triangle, float *p)
 {
     for (int i = 0; i < kFloatsPerTriangle; ++i)
         p[i] = qFromLittleEndian<float>(triangle + 4 * i);
+}
+
+// Zeroing a large list takes a while; it runs on the pool beside passes that do not touch it.
+// False when the memory ran out.
+template <typename List>
+QFuture<bool> resizeBeside(const QSharedPointer<OlTriMesh> &mesh, List OlTriMesh::*list, size_t size)
+{
+    return QtConcurrent::run([mesh, list, size] {
+        try {
+            ((*mesh).*list).resize(size);
+            return true;
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    });
+}
+
+// Giving a large block back takes a while too; the mesh need not wait for it.
+template <typename T>
+void releaseLater(std::unique_ptr<T[]> &block)
+{
+    T *released = block.release();
+    try {
+        QtConcurrent::run([released] { delete[] released; });
+    } catch (const std::bad_alloc &) {
+        delete[] released;
+    }
 }
 
 } // namespace
@@ -155,13 +198,13 @@ struct StlWelder::Scratch {
     // Numbers into `distinct`, kEmptySlot where free; never more than half full.
     std::vector<quint32> table;
     int bits = 0;
-    // The positions in the order they first appear, each with its number in `corner`.
-    std::vector<Vertex> distinct;
+    // The positions in the order they first appear, each with its number in `vertex`.
+    std::vector<Corner> distinct;
     // The number of each corner of the part.
     std::vector<quint32> ids;
     // The place in the part's sorted vertices of each number.
     std::vector<qint32> rank;
-    std::vector<Vertex> sortBuffer;
+    std::vector<Corner> sortBuffer;
 
     void clear(size_t corners)
     {
@@ -174,7 +217,7 @@ struct StlWelder::Scratch {
         ids.resize(corners);
     }
 
-    quint32 &slotOf(const Vertex &v)
+    quint32 &slotOf(const Corner &v)
     {
         const size_t mask = table.size() - 1;
         size_t slot = size_t(hashPosition(v) >> (64 - bits));
@@ -183,20 +226,20 @@ struct StlWelder::Scratch {
         return table[slot];
     }
 
-    quint32 numberOf(const Vertex &v)
+    quint32 numberOf(const Corner &v)
     {
         quint32 &slot = slotOf(v);
         return slot != kEmptySlot ? slot : add(v, slot);
     }
 
-    quint32 add(const Vertex &v, quint32 &slot)
+    quint32 add(const Corner &v, quint32 &slot)
     {
         quint32 *target = &slot;
         if (2 * (distinct.size() + 1) > table.size()) {
             ++bits;
             table.assign(size_t(1) << bits, kEmptySlot);
-            for (const Vertex &d : distinct)
-                slotOf(d) = quint32(d.corner);
+            for (const Corner &d : distinct)
+                slotOf(d) = quint32(d.vertex);
             target = &slotOf(v);
         }
         *target = quint32(distinct.size());
@@ -221,56 +264,55 @@ QSharedPointer<OlTriMesh> StlWelder::weld(const Triangles &triangles, const Prog
         return {};
     }
     StlWelder welder(triangles, progress, release);
-    // Zeroing the face list takes a while; it happens beside the first pass, which does not
-    // need it, for every triangle, and shrinks to the kept ones after.
     welder.m_mesh = QSharedPointer<OlTriMesh>::create();
-    QFuture<bool> faces = QtConcurrent::run([mesh = welder.m_mesh, count = triangles.count] {
-        try {
-            mesh->faces.resize(size_t(count));
-            return true;
-        } catch (const std::bad_alloc &) {
-            return false;
-        }
-    });
+    // For every triangle; it shrinks to the kept ones once they are counted.
+    QFuture<bool> faces = resizeBeside(welder.m_mesh, &OlTriMesh::faces, size_t(triangles.count));
     welder.chooseSplitters();
     welder.m_partOf.reset(new quint8[size_t(3 * triangles.count)]);
     welder.m_keptBefore.assign(size_t(welder.m_chunks) + 1, 0);
     welder.m_cursor.assign(size_t(welder.m_chunks) * size_t(welder.m_parts), 0);
     welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.classify(chunk); }, true);
     welder.countKept();
-    if (!faces.result())
-        throw std::bad_alloc();
-    welder.m_mesh->faces.resize(size_t(welder.m_keptBefore.back()));
     welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.distribute(chunk); }, true);
 
     welder.m_partVertices.resize(size_t(welder.m_parts));
     welder.m_vertexBegin.assign(size_t(welder.m_parts) + 1, 0);
     welder.forEach(welder.m_parts, [&welder](int part, Scratch &scratch) { welder.weldPart(part, scratch); }, false);
-    welder.m_corners.reset();
     welder.m_scratch.clear();
     std::partial_sum(welder.m_vertexBegin.begin(), welder.m_vertexBegin.end(), welder.m_vertexBegin.begin());
-    welder.m_mesh->vertices.resize(size_t(welder.m_vertexBegin.back()));
+    QFuture<bool> vertices = resizeBeside(welder.m_mesh, &OlTriMesh::vertices, size_t(welder.m_vertexBegin.back()));
+    if (!faces.result())
+        throw std::bad_alloc();
+    welder.m_mesh->faces.resize(size_t(welder.m_keptBefore.back()));
     welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.placeChunk(chunk); }, false);
+    releaseLater(welder.m_corners);
+    releaseLater(welder.m_partOf);
+    if (!vertices.result())
+        throw std::bad_alloc();
     welder.forEach(welder.m_parts, [&welder](int part, Scratch &) { welder.placePart(part); }, false);
     return welder.m_mesh;
 }
 
-// Splitters from corners spread evenly over the file; equal positions always land in one
-// part, so a part boundary never cuts a vertex in two.
+// Splitters from corners spread evenly over the file, in runs of neighbours so that the
+// sampling touches few pages of a mapped file. Equal positions always land in one part, so a
+// part boundary never cuts a vertex in two.
 void StlWelder::chooseSplitters()
 {
     const qint64 corners = 3 * m_triangles.count;
     const int parts = int(qBound<qint64>(1, corners / kCornersPerPart, kMaxParts));
     if (parts == 1)
         return;
-    const qint64 samples = qint64(parts) * kSamplesPerPart;
+    const qint64 runs = qint64(parts) * kSamplesPerPart / kSampleRun;
     std::vector<quint64> sample;
-    sample.reserve(size_t(samples));
-    for (qint64 s = 0; s < samples; ++s) {
-        float p[kFloatsPerTriangle];
-        load(m_triangles.first + m_triangles.stride * (s * m_triangles.count / samples), p);
-        if (!isDegenerate(p))
-            sample.push_back(partKey(p + 3 * (s % 3)));
+    sample.reserve(size_t(runs * kSampleRun));
+    for (qint64 run = 0; run < runs; ++run) {
+        const qint64 first = run * (m_triangles.count - kSampleRun) / runs;
+        for (int s = 0; s < kSampleRun; ++s) {
+            float p[kFloatsPerTriangle];
+            load(m_triangles.first + m_triangles.stride * (first + s), p);
+            if (!isDegenerate(p))
+                sample.push_back(partKey(p + 3 * (s % 3)));
+        }
     }
     if (sample.size() < size_t(parts))
         return;
@@ -322,17 +364,16 @@ void StlWelder::countKept()
         m_partBegin[size_t(part) + 1] = at;
     }
     const qint64 kept = m_keptBefore.back();
-    m_corners.reset(new Vertex[size_t(3 * kept)]);
+    m_corners.reset(new Corner[size_t(3 * kept)]);
     qCDebug(lcMeshCodec) << "we wants:" << 3 * m_triangles.count << "capacity:" << 3 * kept;
 }
 
-// Second pass over a chunk: its kept corners, numbered, into their parts.
+// Second pass over a chunk: its kept corners into their parts.
 void StlWelder::distribute(int chunk)
 {
     const qint64 begin = chunkBegin(chunk);
     const qint64 end = chunkBegin(chunk + 1);
     qint64 *cursor = &m_cursor[size_t(chunk) * size_t(m_parts)];
-    qint32 corner = qint32(3 * m_keptBefore[size_t(chunk)]);
     for (qint64 t = begin; t < end; ++t) {
         const quint8 *part = &m_partOf[size_t(3 * t)];
         if (part[0] == kDropped)
@@ -340,17 +381,17 @@ void StlWelder::distribute(int chunk)
         float p[kFloatsPerTriangle];
         load(m_triangles.first + m_triangles.stride * t, p);
         for (int k = 0; k < 3; ++k)
-            m_corners[size_t(cursor[part[k]]++)] = {p[3 * k], p[3 * k + 1], p[3 * k + 2], corner++};
+            m_corners[size_t(cursor[part[k]]++)] = {p[3 * k], p[3 * k + 1], p[3 * k + 2], 0};
     }
     m_visited += end - begin;
     if (m_release)
         m_release(m_triangles.first + m_triangles.stride * begin, m_triangles.first + m_triangles.stride * end);
 }
 
-// The part's vertices in order, and every corner's place among them, into the face list.
+// The part's vertices in order, and every corner's place among them.
 void StlWelder::weldPart(int part, Scratch &scratch)
 {
-    const Vertex *first = m_corners.get() + m_partBegin[size_t(part)];
+    Corner *first = m_corners.get() + m_partBegin[size_t(part)];
     const size_t count = size_t(m_partBegin[size_t(part) + 1] - m_partBegin[size_t(part)]);
     scratch.clear(count);
     for (size_t i = 0; i < count; ++i)
@@ -360,28 +401,33 @@ void StlWelder::weldPart(int part, Scratch &scratch)
     scratch.rank.resize(scratch.distinct.size());
     std::vector<trimesh::vec3> &vertices = m_partVertices[size_t(part)];
     vertices.reserve(scratch.distinct.size());
-    for (const Vertex &v : scratch.distinct) {
-        scratch.rank[size_t(v.corner)] = qint32(vertices.size());
+    for (const Corner &v : scratch.distinct) {
+        scratch.rank[size_t(v.vertex)] = qint32(vertices.size());
         vertices.emplace_back(v.x, v.y, v.z);
     }
-    for (size_t i = 0; i < count; ++i) {
-        const qint32 corner = first[i].corner;
-        m_mesh->faces[size_t(corner / 3)][size_t(corner % 3)] = scratch.rank[scratch.ids[i]];
-    }
+    for (size_t i = 0; i < count; ++i)
+        first[i].vertex = scratch.rank[scratch.ids[i]];
     m_vertexBegin[size_t(part) + 1] = qint64(vertices.size());
 }
 
-// With every part welded, the parts' places in the vertex list are known: the faces of a
-// chunk, numbered within their corners' parts so far, move on by their parts' first vertex.
+// With every part welded, the parts' places in the vertex list are known. A chunk's corners
+// lie in its share of each part in file order, so the chunk's faces are filled in order by
+// taking the next corner of each corner's part.
 void StlWelder::placeChunk(int chunk)
 {
+    std::vector<const Corner *> next(static_cast<size_t>(m_parts));
+    for (int part = 0; part < m_parts; ++part) {
+        const qint64 begin = chunk == 0 ? m_partBegin[size_t(part)]
+                                        : m_cursor[size_t(chunk - 1) * size_t(m_parts) + size_t(part)];
+        next[size_t(part)] = m_corners.get() + begin;
+    }
     trimesh::TriMesh::Face *face = m_mesh->faces.data() + m_keptBefore[size_t(chunk)];
     for (qint64 t = chunkBegin(chunk); t < chunkBegin(chunk + 1); ++t) {
         const quint8 *part = &m_partOf[size_t(3 * t)];
         if (part[0] == kDropped)
             continue;
         for (int k = 0; k < 3; ++k)
-            (*face)[size_t(k)] += int(m_vertexBegin[part[k]]);
+            (*face)[size_t(k)] = int(m_vertexBegin[part[k]]) + (next[part[k]]++)->vertex;
         ++face;
     }
 }

@@ -33,12 +33,13 @@ public:
     // The welder will not read the bytes [begin, end) of the triangles again.
     using Release = std::function<void(const char *begin, const char *end)>;
 
-    // One triangle corner as read: position in file units and 3 * kept triangle + corner.
-    struct Vertex {
+    // One triangle corner as read, in file units, and once its part is welded the number of
+    // its vertex within the part.
+    struct Corner {
         float x;
         float y;
         float z;
-        qint32 corner;
+        qint32 vertex;
     };
 
     // Drops degenerate triangles and builds the mesh: vertices ascending by x, y, z, faces in
@@ -82,10 +83,12 @@ private:
     std::unique_ptr<quint8[]> m_partOf;
     // Kept triangles before each chunk.
     std::vector<qint64> m_keptBefore;
-    // Per chunk and part: first the chunk's corners in the part, then where the next one goes.
+    // Per chunk and part: first the chunk's corners in the part, then where the next one goes,
+    // and after the second pass where the chunk's share of the part ends.
     std::vector<qint64> m_cursor;
     std::vector<qint64> m_partBegin;
-    std::unique_ptr<Vertex[]> m_corners;
+    // The kept corners, part after part; within a part chunk after chunk, in file order.
+    std::unique_ptr<Corner[]> m_corners;
     // Each part's vertices in order, and where they start in the vertex list.
     std::vector<std::vector<trimesh::vec3>> m_partVertices;
     std::vector<qint64> m_vertexBegin;
