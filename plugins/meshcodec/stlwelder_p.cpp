@@ -263,34 +263,38 @@ QSharedPointer<OlTriMesh> StlWelder::weld(const Triangles &triangles, const Prog
         qCDebug(lcMeshCodec) << "too big !!??";
         return {};
     }
-    StlWelder welder(triangles, progress, release);
-    welder.m_mesh = QSharedPointer<OlTriMesh>::create();
-    // For every triangle; it shrinks to the kept ones once they are counted.
-    QFuture<bool> faces = resizeBeside(welder.m_mesh, &OlTriMesh::faces, size_t(triangles.count));
-    welder.chooseSplitters();
-    welder.m_partOf.reset(new quint8[size_t(3 * triangles.count)]);
-    welder.m_keptBefore.assign(size_t(welder.m_chunks) + 1, 0);
-    welder.m_cursor.assign(size_t(welder.m_chunks) * size_t(welder.m_parts), 0);
-    welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.classify(chunk); }, true);
-    welder.countKept();
-    welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.distribute(chunk); }, true);
+    return StlWelder(triangles, progress, release).run();
+}
 
-    welder.m_partVertices.resize(size_t(welder.m_parts));
-    welder.m_vertexBegin.assign(size_t(welder.m_parts) + 1, 0);
-    welder.forEach(welder.m_parts, [&welder](int part, Scratch &scratch) { welder.weldPart(part, scratch); }, false);
-    welder.m_scratch.clear();
-    std::partial_sum(welder.m_vertexBegin.begin(), welder.m_vertexBegin.end(), welder.m_vertexBegin.begin());
-    QFuture<bool> vertices = resizeBeside(welder.m_mesh, &OlTriMesh::vertices, size_t(welder.m_vertexBegin.back()));
+QSharedPointer<OlTriMesh> StlWelder::run()
+{
+    m_mesh = QSharedPointer<OlTriMesh>::create();
+    // For every triangle; it shrinks to the kept ones once they are counted.
+    QFuture<bool> faces = resizeBeside(m_mesh, &OlTriMesh::faces, size_t(m_triangles.count));
+    chooseSplitters();
+    m_partOf.reset(new quint8[size_t(3 * m_triangles.count)]);
+    m_keptBefore.assign(size_t(m_chunks) + 1, 0);
+    m_cursor.assign(size_t(m_chunks) * size_t(m_parts), 0);
+    forEach(m_chunks, [this](int chunk, Scratch &) { classify(chunk); }, true);
+    countKept();
+    forEach(m_chunks, [this](int chunk, Scratch &) { distribute(chunk); }, true);
+
+    m_partVertices.resize(size_t(m_parts));
+    m_vertexBegin.assign(size_t(m_parts) + 1, 0);
+    forEach(m_parts, [this](int part, Scratch &scratch) { weldPart(part, scratch); }, false);
+    m_scratch.clear();
+    std::partial_sum(m_vertexBegin.begin(), m_vertexBegin.end(), m_vertexBegin.begin());
+    QFuture<bool> vertices = resizeBeside(m_mesh, &OlTriMesh::vertices, size_t(m_vertexBegin.back()));
     if (!faces.result())
         throw std::bad_alloc();
-    welder.m_mesh->faces.resize(size_t(welder.m_keptBefore.back()));
-    welder.forEach(welder.m_chunks, [&welder](int chunk, Scratch &) { welder.placeChunk(chunk); }, false);
-    releaseLater(welder.m_corners);
-    releaseLater(welder.m_partOf);
+    m_mesh->faces.resize(size_t(m_keptBefore.back()));
+    forEach(m_chunks, [this](int chunk, Scratch &) { placeChunk(chunk); }, false);
+    releaseLater(m_corners);
+    releaseLater(m_partOf);
     if (!vertices.result())
         throw std::bad_alloc();
-    welder.forEach(welder.m_parts, [&welder](int part, Scratch &) { welder.placePart(part); }, false);
-    return welder.m_mesh;
+    forEach(m_parts, [this](int part, Scratch &) { placePart(part); }, false);
+    return m_mesh;
 }
 
 // Splitters from corners spread evenly over the file, in runs of neighbours so that the

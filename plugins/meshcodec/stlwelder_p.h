@@ -55,7 +55,8 @@ private:
     StlWelder(const Triangles &triangles, const Progress &progress, const Release &release);
     ~StlWelder();
 
-    // The steps, in the order weld() runs them.
+    QSharedPointer<OlTriMesh> run();
+    // The steps, in the order run() takes them.
     void chooseSplitters();
     void classify(int chunk);
     void countKept();
