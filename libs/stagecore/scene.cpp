@@ -10,6 +10,7 @@
 #include "maininstfilter.h"
 #include "object3d.h"
 #include "os_wrapper_functions.h"
+#include "pickingrender.h"
 #include "renderoptional.h"
 #include "supportnode.h"
 
@@ -63,6 +64,7 @@ Scene::Scene(QObject *parent) : QObject(parent), mCamera(new CameraModel())
 Scene::~Scene()
 {
     delete mCamera;
+    delete mPickingRender;
     delete mRoot;
     delete mMachineRoot;
     SupportNode::Destroy();

@@ -34,6 +34,7 @@ class CameraInterface;
 class GpuTransform;
 class InstNode;
 class MachineNode;
+class PickingRender;
 class QOpenGLContext;
 class QOpenGLShaderProgram;
 class QOpenGLVertexArrayObject;
@@ -156,6 +157,11 @@ public:
     // The cut plane while the cut tool is active; leaving the tool forgets the plane.
     void drawSplitPlane();
 
+    // Picking: a new pick buffer for the view's size; each frame's pass, pick under mMousePos
+    // and cut line; the point of the plate (z = 0) under a screen position.
+    void createPickingRender(int width, int height, float deviceRatio);
+    void processPicking();
+    PickedMeshInfo GetPickInfo(QPoint &screenPos, QVector3D &planeRef, QVector3D &reserved);
     void SetPickingMeshInfo(const PickedMeshInfo &info);
     PickedMeshInfo *GetPickingMeshInfo();
     // Stores the plane and announces it with updateSplitPlane.
@@ -231,6 +237,7 @@ private:
     QVector3D mMaxBound;
     AutoConfigSlicePara mAutoConfigPara;
     CameraInterface *mCamera = nullptr;
+    PickingRender *mPickingRender = nullptr;
     std::map<std::string, QOpenGLShaderProgram *> mShaders;
     QOpenGLBuffer mLineBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLVertexArrayObject *mLineVao = nullptr;
