@@ -4,9 +4,11 @@
 
 #include "boxmesh.h"
 #include "instnode.h"
+#include "object3d.h"
 #include "orltest.h"
 #include "scene.h"
 #include "supportnode.h"
+#include "triangle3d.h"
 #include "vec.h"
 
 #include <QList>
@@ -76,6 +78,22 @@ inline bool sameSegment(const Segment &a, const Segment &b, float eps = 1e-4f)
 inline QString text(const Segment &s)
 {
     return text(s.from) + QStringLiteral(" -> ") + text(s.to) + QStringLiteral(" across %1").arg(s.diameter);
+}
+
+// Every face of a convex element points away from its centre.
+inline bool facesOutward(InstNode *element)
+{
+    const Segment s = segmentOf(element);
+    const QVector3D centre = (s.from + s.to) * 0.5f;
+    const int faces = int(element->GetObject3D()->GetData()->faces.size());
+    for (int i = 0; i < faces; ++i) {
+        Triangle3D face;
+        element->GetFace(i, &face);
+        const QVector3D middle = (face.v[0] + face.v[1] + face.v[2]) / 3.0f;
+        if (QVector3D::dotProduct(face.normal, middle - centre) <= 0)
+            return false;
+    }
+    return true;
 }
 
 // The colour a node draws with, which instances keep to themselves.
