@@ -43,6 +43,8 @@ private slots:
     void centreLayoutOfTwo();
     void centreLayoutKeepsFootprintsApart_data();
     void centreLayoutKeepsFootprintsApart();
+    void footprintsOffTheirPositions_data();
+    void footprintsOffTheirPositions();
     void onlySelectedModelsMove();
     void nothingSelected();
 
@@ -190,6 +192,62 @@ void TestSceneLayout::centreLayoutKeepsFootprintsApart()
     }
     QCOMPARE(centred, 1);
     const double tolerance = 1e-3;
+    for (int i = 0; i < placed.size(); ++i) {
+        for (int j = i + 1; j < placed.size(); ++j) {
+            const QRectF &a = placed[i];
+            const QRectF &b = placed[j];
+            const double gapX = std::max(b.left() - a.right(), a.left() - b.right());
+            const double gapY = std::max(b.top() - a.bottom(), a.top() - b.bottom());
+            QVERIFY2(std::max(gapX, gapY) >= spacing - tolerance,
+                     qPrintable(QStringLiteral("%1 and %2 closer than %3").arg(describe(a), describe(b)).arg(spacing)));
+        }
+    }
+}
+
+void TestSceneLayout::footprintsOffTheirPositions_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("centre") << "centre";
+    QTest::newRow("rows") << "rows";
+    QTest::newRow("columns") << "columns";
+}
+
+// A turned triangular model's footprint is not centred on its position; the layouts place the
+// footprint, so the rows start at the margin and no two footprints come closer than the spacing.
+void TestSceneLayout::footprintsOffTheirPositions()
+{
+    QFETCH(QString, layout);
+    const float spacing = 2;
+    QVector<InstNode *> models;
+    for (int i = 0; i < 5; ++i) {
+        auto mesh = QSharedPointer<OlTriMesh>::create();
+        appendPrism(*mesh, 0, 0, 4.0f + float(i), 0, 3, 3);
+        InstNode *model = m_scene->AddTriMesh(mesh, "InstNode", 3, nullptr);
+        model->SetWQuaternion(QQuaternion::fromAxisAndAngle(0, 0, 1, 25.0f + 40.0f * float(i)), false);
+        models << model;
+    }
+    if (layout == "centre")
+        m_scene->CenterSideLayout(spacing);
+    else if (layout == "rows")
+        m_scene->XSideLayout(spacing);
+    else
+        m_scene->YSideLayout(spacing);
+
+    QVector<QRectF> placed;
+    for (InstNode *model : models)
+        placed << footprint(model);
+    const double tolerance = 1e-3;
+    if (layout != "centre") {
+        // The first model stands in the front-left corner, 5 mm in from both edges.
+        double left = placed.first().left();
+        double front = placed.first().top();
+        for (const QRectF &r : placed) {
+            left = std::min(left, r.left());
+            front = std::min(front, r.top());
+        }
+        QVERIFY2(qAbs(left - (5 - 34.02)) < tolerance && qAbs(front - (5 - 60.48)) < tolerance,
+                 qPrintable(QStringLiteral("front-left corner at (%1, %2)").arg(left).arg(front)));
+    }
     for (int i = 0; i < placed.size(); ++i) {
         for (int j = i + 1; j < placed.size(); ++j) {
             const QRectF &a = placed[i];
