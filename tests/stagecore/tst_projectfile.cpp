@@ -102,6 +102,7 @@ private slots:
     void exportToUnwritablePath();
     void importOfUnreadableFile_data();
     void importOfUnreadableFile();
+    void unreadableSettingsAtStart_data();
     void unreadableSettingsAtStart();
     void storedShapeTypes_data();
     void storedShapeTypes();
@@ -491,14 +492,48 @@ void TestProjectFile::importOfUnreadableFile()
     QCOMPARE(contents(machineDir("Orlin") + "supports.para"), supports);
 }
 
+void TestProjectFile::unreadableSettingsAtStart_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("not an INI file") << "garbled";
+}
+
+// The program still starts, on the default machine as its own files hold it, and says that the
+// stored settings were not read: nothing the user set for that machine is overwritten.
 void TestProjectFile::unreadableSettingsAtStart()
 {
-    // The program still starts on the defaults, and says that the stored settings were not read.
-    QVERIFY(QDir().mkpath(root() + "/orlindesk.proj"));
+    QFETCH(QString, damage);
+    SupportShapePara shape = SupportShapeStructArray[1];
+    shape.top.diameter = 0.75f;
+    ResinPara resin;
+    {
+        auto project = loaded();
+        project->ChangeSupportShape(shape);
+        resin = project->GetResinPara();
+        resin.price = 77;
+        project->resinParaChanged(resin);
+    }
+    const QString settings = root() + "/orlindesk.proj";
+    QVERIFY(QFile::remove(settings));
+    if (damage == "folder") {
+        QVERIFY(QDir().mkpath(settings));
+    } else {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[machine\ntype=Orlin\n");
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString &name : files(machineDir(kKite)))
+        before[name] = contents(machineDir(kKite) + name);
+
     ProjectFile project;
     QVERIFY(!project.LoadProject(nullptr));
     QCOMPARE(project.GetMachine().type, kKite);
-    QCOMPARE(describe(project.GetSupportShape()), describe(SupportShapeStructArray[1]));
+    QCOMPARE(describe(project.GetSupportShape()), describe(shape));
+    QCOMPARE(describe(project.GetResinPara()), describe(resin));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(contents(machineDir(kKite) + it.key()) == it.value(), qPrintable(it.key() + " was overwritten"));
 }
 
 void TestProjectFile::storedShapeTypes_data()
