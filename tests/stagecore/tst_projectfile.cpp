@@ -92,6 +92,8 @@ private slots:
     void existingFilesKept();
     void supportsParaText();
     void supportsParaDefaults();
+    void supportsParaDamagedValues_data();
+    void supportsParaDamagedValues();
     void autoConfigMadeOnce();
     void resinFallsBackOnMachineSwitch();
     void settingsFileText();
@@ -246,6 +248,31 @@ void TestProjectFile::supportsParaDefaults()
     AutoSupportParameter para = autoArborPara;
     para.style = 1;
     QCOMPARE(describe(SupportAppDir::readAutoSupportPara(file)), describe(para));
+}
+
+void TestProjectFile::supportsParaDamagedValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("float that is no number") << QByteArray("[Medium]\ntopDiameter=abc\n");
+    QTest::newRow("float without digits") << QByteArray("[Medium]\ntopAngle=\n");
+    QTest::newRow("float not a number") << QByteArray("[Medium]\nmidDiameter=nan\n");
+    QTest::newRow("float infinite") << QByteArray("[Medium]\nbottDiameter=inf\n");
+    QTest::newRow("float out of range") << QByteArray("[AutoSupports]\nangle=1e999\n");
+    QTest::newRow("float list") << QByteArray("[AutoSupports]\ndensity=1, 2\n");
+    QTest::newRow("boolean that is no boolean") << QByteArray("[AutoSupports]\nfill=maybe\nhollowsupport=2\n");
+}
+
+// A value damaged by hand or on disk reads as the default of its key, as a missing key does.
+void TestProjectFile::supportsParaDamagedValues()
+{
+    QFETCH(QByteArray, text);
+    const QString file = scratch("supports.para");
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::WriteOnly));
+    raw.write(text);
+    raw.close();
+    QCOMPARE(describe(SupportAppDir::readSupportShape(file, 1)), describe(SupportShapeStructArray[1]));
+    QCOMPARE(describe(SupportAppDir::readAutoSupportPara(file)), describe(autoArborPara));
 }
 
 void TestProjectFile::autoConfigMadeOnce()
