@@ -59,7 +59,8 @@ std::vector<Footprint> selectedFootprints(InstNode *root, float (*key)(const Foo
 // first: each model takes the first outline vertex it fits on, a model that does not fit the
 // row stands right after the previous one, and one longer than the row starts a row of its own.
 // Off the front line (or the left edge, for columns) a model keeps the spacing from the row
-// before it.
+// before it. A model fits where it keeps the spacing from whatever stands ahead of it in its
+// row too; the row's end lies a spacing beyond the margin, where nothing stands.
 void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool alongX)
 {
     const std::vector<Footprint> models =
@@ -76,7 +77,7 @@ void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool a
     };
     auto acrossOf = [alongX](const QPointF &p) { return float(alongX ? p.y() : p.x()); };
 
-    QPolygonF line(QVector<QPointF>{point(start, front), point(end, front)});
+    QPolygonF line(QVector<QPointF>{point(start, front), point(end + spacing, front)});
     PolygonBounds bounds(line);
     PointIndexArray candidates = {{line[0], 0}, {line[1], 1}};
     float along = start;
@@ -93,7 +94,7 @@ void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool a
         } else {
             placed = false;
             for (const PointIndex &p : candidates) {
-                const QPointF far(p.point.x() + w, p.point.y() + d);
+                const QPointF far = p.point + point(length + spacing, thickness);
                 if (alongX ? bounds.xsideCanLayout(p, far) : bounds.ysideCanLayout(p, far)) {
                     along = float(alongX ? p.point.x() : p.point.y());
                     across = acrossOf(p.point);
