@@ -28,10 +28,7 @@ private:
     QStringList *m_log;
 };
 
-} // namespace
-
-namespace OrlTest {
-
+// The signals of the form's own classes emitted once its delete began.
 QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const QString &text)
 {
     QPointer<QWidget> alive(form);
@@ -70,6 +67,24 @@ QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const
     }
     delete alive.data();
     return fired;
+}
+
+} // namespace
+
+namespace OrlTest {
+
+void addFormTableColumns()
+{
+    QTest::addColumn<FormMaker>("make");
+    QTest::addColumn<QString>("field");
+}
+
+void checkQuietWhenDeletedMidEdit()
+{
+    QFETCH(FormMaker, make);
+    QFETCH(QString, field);
+    const QStringList fired = signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
+    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
 }
 
 } // namespace OrlTest
