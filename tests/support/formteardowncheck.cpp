@@ -29,7 +29,7 @@ private:
 };
 
 // The signals of the form's own classes emitted once its delete began.
-QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const QString &text)
+QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field)
 {
     QPointer<QWidget> alive(form);
     const auto cleanUp = qScopeGuard([&] { delete alive.data(); });
@@ -49,7 +49,8 @@ QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const
         QTest::qFail(qPrintable(field + " cannot take the focus"), __FILE__, __LINE__);
         return {};
     }
-    QTest::keyClicks(target, text);
+    // A digit, which every field of the forms takes.
+    QTest::keyClicks(target, QStringLiteral("7"));
 
     QStringList fired;
     std::vector<std::unique_ptr<SignalRecorder>> recorders;
@@ -83,7 +84,7 @@ void checkQuietWhenDeletedMidEdit()
 {
     QFETCH(FormMaker, make);
     QFETCH(QString, field);
-    const QStringList fired = signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
+    const QStringList fired = signalsWhenDeletedMidEdit(make(), field);
     QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
 }
 

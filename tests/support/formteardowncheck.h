@@ -3,8 +3,6 @@
 // the window: the focus leaves the field while the form is being destroyed.
 
 #include <QMetaType>
-#include <QString>
-#include <QStringList>
 
 #include <functional>
 
