@@ -1,6 +1,8 @@
 #include "rasterslicer.h"
 
+#include "layerdrawlist.h"
 #include "scene.h"
+#include "sectionraster.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
