@@ -1,0 +1,214 @@
+#include "regions.h"
+#include "contouroffset.h"
+#include "extrudo_p.h"
+#include "kelsettings.h"
+#include "pathops.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace ClipperLib;
+
+namespace {
+
+constexpr double kArcTolerance = 0.25;
+constexpr float kUnitsPerMm = 1000000.0f;
+// The overhang of the layer above grows by this much and shrinks back, so that gaps under
+// twice this between its pieces are bridged.
+constexpr double kOverhangBridge = 4000000;
+// How far every lower layer's footprint shrinks per layer above it in smart support.
+constexpr double kSmartShrink = -100000;
+
+double units(float mm)
+{
+    return double(mm * kUnitsPerMm);
+}
+
+Paths offset(const Paths &in, double delta, JoinType join, float miterLimit)
+{
+    Paths out;
+    offsetPaths(in, out, delta, join, miterLimit);
+    return out;
+}
+
+// The layer's share of its solid cover: its own top and bottom surfaces and those of the
+// layers within coverShellSize - 1 above and below. Each skin is a clean polygon set (winding 1
+// inside, as Clipper leaves it) whose holes are no smaller than the limit, so one non-zero union
+// of them all leaves only holes to drop: the same region as uniting and dropping one skin at a
+// time, without uniting the growing cover again for every skin.
+Paths coverOf(const std::vector<Paths> &skins, int j, int coverShellSize, double minArea)
+{
+    const int last = int(skins.size()) - 1;
+    const int reach = std::max(coverShellSize - 1, 0);
+    std::vector<const Paths *> window;
+    for (int m = std::max(0, j - reach); m <= std::min(last, j + reach); ++m) {
+        if (!skins[size_t(m)].empty())
+            window.push_back(&skins[size_t(m)]);
+    }
+    if (window.empty())
+        return Paths();
+    if (window.size() == 1)
+        return *window.front();
+    Paths cover;
+    try {
+        Clipper clipper;
+        for (const Paths *skin : window)
+            clipper.AddPaths(*skin, ptSubject, true);
+        clipper.Execute(ctUnion, cover, pftNonZero, pftNonZero);
+    } catch (const clipperException &e) {
+        qCWarning(lcExtrudo) << "cover union failed:" << e.what();
+        cover.clear();
+    }
+    return dropSmallPaths(cover, minArea);
+}
+
+void filterSupport(QList<LayerPaths> &support, const QList<LayerPaths> &outlines,
+                   const std::vector<Paths> &footprints, int supportMode)
+{
+    Paths reached;
+    for (int i = 0; i < support.size(); ++i) {
+        Paths &region = support[i].paths;
+        switch (supportMode) {
+        case KelSettings::OuterSupport:
+            reached = reached | footprints[size_t(i)];
+            region = region - reached;
+            break;
+        case KelSettings::InnerSupport:
+            reached = reached | outlines.at(i).paths;
+            region = region & reached;
+            break;
+        case KelSettings::SmartSupport:
+            reached = offset(reached | footprints[size_t(i)], kSmartShrink, jtMiter, 3);
+            region = region - reached;
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+} // namespace
+
+Paths dropSmallPaths(const Paths &in, double minArea)
+{
+    Paths out;
+    out.reserve(in.size());
+    for (const Path &path : in) {
+        if (std::abs(Area(path)) >= minArea)
+            out.push_back(path);
+    }
+    return out;
+}
+
+bool offsetLayerPaths(const QList<LayerPaths> &in, QList<LayerPaths> &out, double delta, JoinType join,
+                      float miterLimit)
+{
+    bool any = false;
+    for (const LayerPaths &layer : in) {
+        LayerPaths moved;
+        moved.height = layer.height;
+        offsetPaths(layer.paths, moved.paths, delta, join, miterLimit);
+        any = any || !moved.paths.empty();
+        out << moved;
+    }
+    return any;
+}
+
+Paths innermostShellPaths(const QList<LayerPart *> &parts)
+{
+    Paths paths;
+    for (const LayerPart *part : parts) {
+        for (int k = part->shells.size() - 1; k >= 0; --k) {
+            const Paths &shell = part->shells.at(k);
+            if (!shell.empty()) {
+                paths.insert(paths.end(), shell.begin(), shell.end());
+                break;
+            }
+        }
+    }
+    return paths;
+}
+
+Paths shellPaths(const QList<LayerPart *> &parts, int k)
+{
+    Paths paths;
+    for (const LayerPart *part : parts) {
+        if (k >= 0 && k < part->shells.size())
+            paths.insert(paths.end(), part->shells.at(k).begin(), part->shells.at(k).end());
+    }
+    return paths;
+}
+
+void computeRegions(const QList<LayerPaths> &outlines, const QList<LayerPaths> &fillAreas, QList<LayerPaths> &solid,
+                    QList<LayerPaths> &infill, QList<LayerPaths> &support, int coverShellSize, double minArea,
+                    int supportMode, float lineWidth, float gapOfSupportMesh, float supportConnect,
+                    float supportSizeChange)
+{
+    solid.clear();
+    infill.clear();
+    support.clear();
+    const int n = fillAreas.size();
+    if (n == 0)
+        return;
+    Q_ASSERT(outlines.size() == n);
+    const int last = n - 1;
+    const size_t count = size_t(n);
+    const auto drop = [minArea](const Paths &p) { return dropSmallPaths(p, minArea); };
+    const auto I = [&fillAreas](int i) -> const Paths & { return fillAreas.at(i).paths; };
+    const auto O = [&outlines](int i) -> const Paths & { return outlines.at(i).paths; };
+
+    // The room the model takes, with its clearance, where support is placed.
+    QList<LayerPaths> footprintList;
+    offsetLayerPaths(outlines, footprintList, units(lineWidth * 0.5f + gapOfSupportMesh), jtSquare, 3);
+    std::vector<Paths> F(size_t(footprintList.size()));
+    for (int i = 0; i < footprintList.size(); ++i)
+        F[size_t(i)] = footprintList.at(i).paths;
+
+    // Top surfaces, bottom surfaces and overhangs, each layer on its own.
+    std::vector<Paths> D(count);
+    std::vector<Paths> C(count);
+#pragma omp parallel for schedule(dynamic)
+    for (int i = 0; i < n; ++i) {
+        const Paths top = i == last ? I(i) : drop(I(i) - I(i + 1));
+        const Paths bottom = i == 0 ? I(0) : drop(I(i) - I(i - 1));
+        D[size_t(i)] = drop(top | bottom);
+        C[size_t(i)] = i == 0 ? O(0) : O(i) - F[size_t(i - 1)];
+    }
+
+    std::vector<LayerPaths> solidAt(count);
+    std::vector<LayerPaths> infillAt(count);
+#pragma omp parallel for schedule(dynamic)
+    for (int j = 0; j < n; ++j) {
+        const Paths grown = offset(coverOf(D, j, coverShellSize, minArea), units(lineWidth), jtMiter, 3);
+        LayerPaths &s = solidAt[size_t(j)];
+        s.height = fillAreas.at(j).height;
+        s.paths = drop(I(j) & grown);
+        LayerPaths &f = infillAt[size_t(j)];
+        f.height = s.height;
+        f.paths = drop(I(j) - s.paths);
+    }
+    for (int j = 0; j < n; ++j) {
+        solid << std::move(solidAt[size_t(j)]);
+        infill << std::move(infillAt[size_t(j)]);
+    }
+
+    // Support grows from the top down: each layer carries the support of the layer above and
+    // the overhang of the layer above, grown, bridged and joined, minus its own footprint.
+    const bool supported = supportMode >= KelSettings::OuterSupport && supportMode <= KelSettings::SmartSupport;
+    std::vector<LayerPaths> supportAt(count);
+    for (int j = last; j >= 0; --j) {
+        LayerPaths &entry = supportAt[size_t(j)];
+        entry.height = footprintList.at(j).height;
+        if (!supported || j == last)
+            continue;
+        Paths grown = offset(C[size_t(j + 1)], kOverhangBridge, jtSquare, 3);
+        offsetPaths(grown, grown, -units(4 - supportSizeChange), jtMiter, 1);
+        Paths joined = offset(supportAt[size_t(j + 1)].paths | grown, units(supportConnect), jtSquare, 3);
+        offsetPaths(joined, joined, -units(supportConnect), jtMiter, 1);
+        entry.paths = joined - F[size_t(j)];
+    }
+    for (LayerPaths &entry : supportAt)
+        support << std::move(entry);
+    if (supported)
+        filterSupport(support, outlines, F, supportMode);
+}
