@@ -63,6 +63,11 @@ void Extrudo::doSlicer()
     m_sceneSlicer->doSlicer(m_settings.thickness);
 }
 
+const QMap<int, SlicedLayer> &Extrudo::layers() const
+{
+    return m_layers;
+}
+
 void Extrudo::saveToGCodeFile(QStringList &lines)
 {
     GCodeWriter(m_settings, lines).write(m_layers);

@@ -47,8 +47,11 @@ public:
     void doSlicer();
     // Appends the G-code program of the last run, one element per line or block of lines, each
     // ending with a line feed. Without layers it is the start and end blocks only. Wall loops
-    // are turned to their seams in place, so a second call gives the same program.
+    // are turned in place to start at their seams; a second call works on the turned loops.
     void saveToGCodeFile(QStringList &lines);
+    // The layers of the last successful run, keyed by height in hundredths of a mm; empty
+    // during a run and after a failed one.
+    const QMap<int, SlicedLayer> &layers() const;
 
 signals:
     void progressChanged(const QString &info, int value, int total);

@@ -53,13 +53,12 @@ void Extrudo::buildLayers()
         // Every plane on its own; the layers are merged in plane order below.
         std::vector<LayerPaths> outlines(static_cast<size_t>(n));
         std::vector<QList<LayerPart>> parts(static_cast<size_t>(n));
-#pragma omp parallel for schedule(dynamic)
-        for (int i = 0; i < n; ++i) {
+        forEachIndex(n, [&](int i) {
             QList<LayerPaths> outline;
             offsetLayerContours({planes.at(i)}, outline, w, s.innerOffset, s.outerOffset);
             outlines[size_t(i)] = outline.first();
             parts[size_t(i)] = modelParts(outline.first().paths, w, s.shellsSize);
-        }
+        });
         for (int i = 0; i < n; ++i) {
             const LayerPaths &t = outlines[size_t(i)];
             SlicedLayer &layer = m_layers[layerKey(t.height)];
@@ -90,12 +89,11 @@ void Extrudo::buildLayers()
     qCDebug(lcExtrudo) << "填充、支撑区域计算完毕";
 
     const int count = int(layers.size());
-#pragma omp parallel for schedule(dynamic)
-    for (int i = 0; i < count; ++i) {
+    forEachIndex(count, [&](int i) {
         distributeRegion(*layers[size_t(i)], solid.at(i).paths, 0);
         distributeRegion(*layers[size_t(i)], infill.at(i).paths, 1);
         addSupportParts(*layers[size_t(i)], support.at(i).paths);
-    }
+    });
 
     // The objects still in the scene are those whose rings were read above.
     KEL::Bbox3D bounds;

@@ -117,8 +117,7 @@ void clipFillLines(QMap<int, SlicedLayer> &layers, IntPoint center, float lineWi
         ordered.push_back(&layer);
     const int count = int(ordered.size());
     // Layer j's angles follow from its position, so the layers are independent of each other.
-#pragma omp parallel for schedule(dynamic)
-    for (int j = 0; j < count; ++j) {
+    forEachIndex(count, [&](int j) {
         for (LayerPart *part : qAsConst(ordered[size_t(j)]->layerParts)) {
             for (int kind = 0; kind < 3; ++kind) {
                 const Paths *region = regionOf(*part, kind);
@@ -129,7 +128,7 @@ void clipFillLines(QMap<int, SlicedLayer> &layers, IntPoint center, float lineWi
                              angles[kind] + j * angleSteps[kind]);
             }
         }
-    }
+    });
     for (int kind = 0; kind < 3; ++kind)
         angles[kind] += count * angleSteps[kind];
 }

@@ -138,5 +138,6 @@ qint64 fillSpacing(float lineWidth, float density)
     // Above full density the lines would overlap; a mistyped percentage would make millions.
     const float d = std::min(density, 1.0f);
     const float spacing = (float(double(lineWidth * (1 - d)) / d) + lineWidth) * kUnitsPerMm;
-    return std::isfinite(spacing) ? qint64(spacing) : 0;
+    // A spacing beyond 64 bits is no pattern at all.
+    return spacing < 9e18f ? qint64(spacing) : 0;
 }

@@ -31,36 +31,65 @@ Paths offset(const Paths &in, double delta, JoinType join, float miterLimit)
     return out;
 }
 
-// The layer's share of its solid cover: its own top and bottom surfaces and those of the
-// layers within coverShellSize - 1 above and below. Each skin is a clean polygon set (winding 1
-// inside, as Clipper leaves it) whose holes are no smaller than the limit, so one non-zero union
-// of them all leaves only holes to drop: the same region as uniting and dropping one skin at a
-// time, without uniting the growing cover again for every skin.
-Paths coverOf(const std::vector<Paths> &skins, int j, int coverShellSize, double minArea)
+// The union of two clean polygon sets (winding 1 inside, as Clipper leaves them).
+Paths unite(const Paths &a, const Paths &b)
 {
-    const int last = int(skins.size()) - 1;
-    const int reach = std::max(coverShellSize - 1, 0);
-    std::vector<const Paths *> window;
-    for (int m = std::max(0, j - reach); m <= std::min(last, j + reach); ++m) {
-        if (!skins[size_t(m)].empty())
-            window.push_back(&skins[size_t(m)]);
-    }
-    if (window.empty())
-        return Paths();
-    if (window.size() == 1)
-        return *window.front();
-    Paths cover;
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    Paths united;
     try {
         Clipper clipper;
-        for (const Paths *skin : window)
-            clipper.AddPaths(*skin, ptSubject, true);
-        clipper.Execute(ctUnion, cover, pftNonZero, pftNonZero);
+        clipper.AddPaths(a, ptSubject, true);
+        clipper.AddPaths(b, ptSubject, true);
+        clipper.Execute(ctUnion, united, pftNonZero, pftNonZero);
     } catch (const clipperException &e) {
         qCWarning(lcExtrudo) << "cover union failed:" << e.what();
-        cover.clear();
+        united.clear();
     }
-    return dropSmallPaths(cover, minArea);
+    return united;
 }
+
+// Unions of the skins over windows of up to size consecutive layers, built from unions within
+// blocks of that size: a window is the tail of one block united with the head of the next. The
+// skins of neighbouring layers have edges that nearly coincide and cross each other many times;
+// uniting merged sets two at a time costs a fraction of uniting a window's skins at once, and
+// of uniting the growing cover with one skin after another.
+class WindowUnions {
+public:
+    WindowUnions(const std::vector<Paths> &skins, int size)
+        : m_size(size), m_count(int(skins.size())), m_heads(skins.size()), m_tails(skins.size())
+    {
+        const int blocks = (m_count + m_size - 1) / m_size;
+        forEachIndex(blocks, [&](int block) {
+            const int first = block * m_size;
+            const int last = blockEnd(first);
+            for (int i = first; i <= last; ++i)
+                m_heads[size_t(i)] = i == first ? skins[size_t(i)] : unite(m_heads[size_t(i - 1)], skins[size_t(i)]);
+            for (int i = last; i >= first; --i)
+                m_tails[size_t(i)] = i == last ? skins[size_t(i)] : unite(m_tails[size_t(i + 1)], skins[size_t(i)]);
+        });
+    }
+
+    // The union of the skins from first to last, at most size of them.
+    Paths over(int first, int last) const
+    {
+        Q_ASSERT(last - first < m_size);
+        if (blockStart(first) != blockStart(last))
+            return unite(m_tails[size_t(first)], m_heads[size_t(last)]);
+        return first == blockStart(first) ? m_heads[size_t(last)] : m_tails[size_t(first)];
+    }
+
+private:
+    int blockStart(int i) const { return i - i % m_size; }
+    int blockEnd(int i) const { return std::min(blockStart(i) + m_size, m_count) - 1; }
+
+    int m_size;
+    int m_count;
+    std::vector<Paths> m_heads;
+    std::vector<Paths> m_tails;
+};
 
 void filterSupport(QList<LayerPaths> &support, const QList<LayerPaths> &outlines,
                    const std::vector<Paths> &footprints, int supportMode)
@@ -167,26 +196,31 @@ void computeRegions(const QList<LayerPaths> &outlines, const QList<LayerPaths> &
     // Top surfaces, bottom surfaces and overhangs, each layer on its own.
     std::vector<Paths> D(count);
     std::vector<Paths> C(count);
-#pragma omp parallel for schedule(dynamic)
-    for (int i = 0; i < n; ++i) {
+    forEachIndex(n, [&](int i) {
         const Paths top = i == last ? I(i) : drop(I(i) - I(i + 1));
         const Paths bottom = i == 0 ? I(0) : drop(I(i) - I(i - 1));
         D[size_t(i)] = drop(top | bottom);
         C[size_t(i)] = i == 0 ? O(0) : O(i) - F[size_t(i - 1)];
-    }
+    });
 
+    // The cover of a layer: its own top and bottom surfaces and those of the layers within
+    // coverShellSize - 1 above and below. The skins' holes are no smaller than the limit, so
+    // their union only leaves holes to drop: the same region as uniting and dropping one skin
+    // at a time.
+    const int reach = std::max(coverShellSize - 1, 0);
+    const WindowUnions covers(D, 2 * reach + 1);
     std::vector<LayerPaths> solidAt(count);
     std::vector<LayerPaths> infillAt(count);
-#pragma omp parallel for schedule(dynamic)
-    for (int j = 0; j < n; ++j) {
-        const Paths grown = offset(coverOf(D, j, coverShellSize, minArea), units(lineWidth), jtMiter, 3);
+    forEachIndex(n, [&](int j) {
+        const Paths cover = drop(covers.over(std::max(0, j - reach), std::min(last, j + reach)));
+        const Paths grown = offset(cover, units(lineWidth), jtMiter, 3);
         LayerPaths &s = solidAt[size_t(j)];
         s.height = fillAreas.at(j).height;
         s.paths = drop(I(j) & grown);
         LayerPaths &f = infillAt[size_t(j)];
         f.height = s.height;
         f.paths = drop(I(j) - s.paths);
-    }
+    });
     for (int j = 0; j < n; ++j) {
         solid << std::move(solidAt[size_t(j)]);
         infill << std::move(infillAt[size_t(j)]);
