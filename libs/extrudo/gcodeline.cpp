@@ -3,54 +3,58 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 // Beyond this the scaled value no longer fits the integer path; printf takes over.
 constexpr double kLargestScaled = 9e15;
 
+// Writes value backwards ending at end, with at least minDigits digits, and returns the start.
 char *writeDigits(char *end, quint64 value, int minDigits)
 {
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
     char *p = end;
-    do {
-        *--p = char('0' + value % 10);
-        value /= 10;
-        --minDigits;
-    } while (value != 0 || minDigits > 0);
+    while (value >= 100 || minDigits > 2) {
+        const unsigned pair = unsigned(value % 100) * 2;
+        value /= 100;
+        *--p = pairs[pair + 1];
+        *--p = pairs[pair];
+        minDigits -= 2;
+    }
+    if (value >= 10 || minDigits == 2) {
+        const unsigned pair = unsigned(value) * 2;
+        *--p = pairs[pair + 1];
+        *--p = pairs[pair];
+    } else {
+        *--p = char('0' + value);
+    }
     return p;
 }
 
 } // namespace
 
-GCodeLine &GCodeLine::text(const char *word)
-{
-    append(word, int(std::strlen(word)));
-    return *this;
-}
-
 GCodeLine &GCodeLine::fixed(float value, int decimals)
 {
     // A float times 10^3 or 10^6 is exact in double, so rounding it to an integer ties to even
     // exactly as printf rounds the float's own value.
-    const double scale = decimals == 3 ? 1e3 : 1e6;
-    const double scaled = double(value) * scale;
+    const double scaled = double(value) * (decimals == 3 ? 1e3 : 1e6);
+    char buffer[64];
     if (!(std::fabs(scaled) < kLargestScaled)) {
-        char buffer[64];
         const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, double(value));
-        append(buffer, std::min(n, int(sizeof buffer) - 1));
+        append(buffer, std::clamp(n, 0, int(sizeof buffer) - 1));
         return *this;
     }
     const quint64 digits = quint64(std::fabs(std::nearbyint(scaled)));
-    char buffer[32];
+    const quint64 unit = decimals == 3 ? 1000 : 1000000;
     char *end = buffer + sizeof buffer;
-    char *p = writeDigits(end, digits, decimals + 1);
-    const int integerDigits = int(end - p) - decimals;
+    char *p = writeDigits(end, digits % unit, decimals);
+    *--p = '.';
+    p = writeDigits(p, digits / unit, 1);
     if (std::signbit(value))
-        append("-", 1);
-    append(p, integerDigits);
-    append(".", 1);
-    append(p + integerDigits, decimals);
+        *--p = '-';
+    append(p, int(end - p));
     return *this;
 }
 
@@ -58,7 +62,7 @@ GCodeLine &GCodeLine::shortForm(double value)
 {
     char buffer[32];
     const int n = std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    append(buffer, std::min(n, int(sizeof buffer) - 1));
+    append(buffer, std::clamp(n, 0, int(sizeof buffer) - 1));
     return *this;
 }
 
@@ -74,22 +78,7 @@ GCodeLine &GCodeLine::integer(qint64 value)
     return *this;
 }
 
-GCodeLine &GCodeLine::lineFeed()
-{
-    append("\n", 1);
-    return *this;
-}
-
 QString GCodeLine::toString() const
 {
     return QString::fromLatin1(m_chars.data(), m_size);
-}
-
-void GCodeLine::append(const char *chars, int count)
-{
-    const int room = int(m_chars.size()) - m_size;
-    Q_ASSERT(count <= room);
-    count = std::min(count, room);
-    std::memcpy(m_chars.data() + m_size, chars, size_t(count));
-    m_size += count;
 }

@@ -86,12 +86,10 @@ void GCodeWriter::write(QMap<int, SlicedLayer> &layers)
 void GCodeWriter::writeStart()
 {
     // The nozzle and the bed are hot before any line of the start block can extrude.
-    const std::pair<const char *, float> heating[] = {{"M104 S", m_settings.toolTemp},
-                                                      {"M140 S", m_settings.bedTemp},
-                                                      {"M109 S", m_settings.toolTemp},
-                                                      {"M190 S", m_settings.bedTemp}};
-    for (const auto &[word, value] : heating)
-        m_lines << GCodeLine().text(word).shortForm(double(value)).lineFeed().toString();
+    m_lines << GCodeLine().text("M104 S").shortForm(double(m_settings.toolTemp)).lineFeed().toString();
+    m_lines << GCodeLine().text("M140 S").shortForm(double(m_settings.bedTemp)).lineFeed().toString();
+    m_lines << GCodeLine().text("M109 S").shortForm(double(m_settings.toolTemp)).lineFeed().toString();
+    m_lines << GCodeLine().text("M190 S").shortForm(double(m_settings.bedTemp)).lineFeed().toString();
     m_lines << m_settings.startGCode;
     for (const char *line : {"M82\n", "G21\n", "G90\n", "G92 E0\n"})
         add(line);
@@ -326,15 +324,14 @@ void GCodeWriter::add(const char *line)
     m_lines << QString::fromLatin1(line);
 }
 
-const char *GCodeWriter::feedText(float feed)
+const std::string &GCodeWriter::feedText(float feed)
 {
     for (const auto &known : m_feedTexts) {
         if (known.first == feed)
-            return known.second.c_str();
+            return known.second;
     }
-    const QString text = GCodeLine().shortForm(double(feed)).toString();
-    m_feedTexts.emplace_back(feed, text.toStdString());
-    return m_feedTexts.back().second.c_str();
+    m_feedTexts.emplace_back(feed, GCodeLine().shortForm(double(feed)).toString().toStdString());
+    return m_feedTexts.back().second;
 }
 
 IntPoint GCodeWriter::nozzlePoint() const

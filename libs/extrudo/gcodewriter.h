@@ -54,7 +54,7 @@ private:
     void add(const char *line);
     ClipperLib::IntPoint nozzlePoint() const;
     // A program has a handful of feed rates and millions of moves.
-    const char *feedText(float feed);
+    const std::string &feedText(float feed);
 
     const KelSettings &m_settings;
     QStringList &m_lines;

@@ -110,30 +110,43 @@ const LayerPart *referencePart(const QList<LayerPart *> &previousLayerParts, con
         return fallback;
     if (candidates.size() == 1)
         return candidates.first();
-    // The shared area is at most either outline's area and the area their boxes share; a
-    // candidate whose bound is below the best area found cannot win, not even on a tie, so its
-    // intersection need not be computed. Largest bounds first makes that the usual case.
+    // Bounds on the area a candidate shares with the part: at most either outline's area and
+    // the area their boxes share; at least the two areas less the box around both. Candidates
+    // whose upper bound is below the best area found cannot win, not even on a tie, and one
+    // whose lower bound beats every other upper bound wins without any intersection. For a
+    // part standing on its own continuation below, the usual case, no Clipper run is needed.
+    struct Candidate {
+        int index;
+        double upper;
+        double lower;
+    };
     const double partArea = std::abs(Area(*outline));
-    std::vector<std::pair<double, int>> bounds;
+    std::vector<Candidate> bounded;
     for (int i = 0; i < candidates.size(); ++i) {
-        const Paths &other = *outlineOf(*candidates.at(i));
-        const BBox common(IntPoint(std::max(box.minPt.X, GetPathsBound(other).minPt.X),
-                                   std::max(box.minPt.Y, GetPathsBound(other).minPt.Y)),
-                          IntPoint(std::min(box.maxPt.X, GetPathsBound(other).maxPt.X),
-                                   std::min(box.maxPt.Y, GetPathsBound(other).maxPt.Y)));
-        const double commonArea = double(common.size().X) * double(common.size().Y);
-        bounds.emplace_back(std::min({partArea, std::abs(Area(other)), commonArea}), i);
+        const BBox other = GetPathsBound(*outlineOf(*candidates.at(i)));
+        const double otherArea = std::abs(Area(*outlineOf(*candidates.at(i))));
+        const auto boxArea = [](const IntPoint &lo, const IntPoint &hi) {
+            return std::max(0.0, double(hi.X - lo.X)) * std::max(0.0, double(hi.Y - lo.Y));
+        };
+        const double common = boxArea(IntPoint(std::max(box.minPt.X, other.minPt.X), std::max(box.minPt.Y, other.minPt.Y)),
+                                      IntPoint(std::min(box.maxPt.X, other.maxPt.X), std::min(box.maxPt.Y, other.maxPt.Y)));
+        const double around = boxArea(IntPoint(std::min(box.minPt.X, other.minPt.X), std::min(box.minPt.Y, other.minPt.Y)),
+                                      IntPoint(std::max(box.maxPt.X, other.maxPt.X), std::max(box.maxPt.Y, other.maxPt.Y)));
+        bounded.push_back({i, std::min({partArea, otherArea, common}), partArea + otherArea - around});
     }
-    std::stable_sort(bounds.begin(), bounds.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::stable_sort(bounded.begin(), bounded.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.upper > b.upper; });
+    if (bounded[0].lower > 0 && bounded[0].lower > bounded[1].upper)
+        return candidates.at(bounded[0].index);
     int best = -1;
     double bestArea = 0;
-    for (const auto &[bound, i] : bounds) {
-        if (best >= 0 && bound < bestArea)
+    for (const Candidate &c : bounded) {
+        if (best >= 0 && c.upper < bestArea)
             break;
-        const double area = std::abs(Area(*outlineOf(*candidates.at(i)) & *outline));
+        const double area = std::abs(Area(*outlineOf(*candidates.at(c.index)) & *outline));
         // Of equal areas the later candidate in the layer's order.
-        if (best < 0 || area > bestArea || (area == bestArea && i > best)) {
-            best = i;
+        if (best < 0 || area > bestArea || (area == bestArea && c.index > best)) {
+            best = c.index;
             bestArea = area;
         }
     }

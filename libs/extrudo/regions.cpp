@@ -91,29 +91,34 @@ private:
     std::vector<Paths> m_tails;
 };
 
+// Support stands on the plate (outer), on the model (inner), or on the plate and near the
+// model's edges (smart); what each layer may stand on grows from the bottom up, and each
+// layer's region is then cut on its own.
 void filterSupport(QList<LayerPaths> &support, const QList<LayerPaths> &outlines,
                    const std::vector<Paths> &footprints, int supportMode)
 {
-    Paths reached;
-    for (int i = 0; i < support.size(); ++i) {
-        Paths &region = support[i].paths;
+    const int n = support.size();
+    std::vector<Paths> reached(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Paths below = i > 0 ? reached[size_t(i - 1)] : Paths();
         switch (supportMode) {
         case KelSettings::OuterSupport:
-            reached = reached | footprints[size_t(i)];
-            region = region - reached;
+            reached[size_t(i)] = below | footprints[size_t(i)];
             break;
         case KelSettings::InnerSupport:
-            reached = reached | outlines.at(i).paths;
-            region = region & reached;
+            reached[size_t(i)] = below | outlines.at(i).paths;
             break;
         case KelSettings::SmartSupport:
-            reached = offset(reached | footprints[size_t(i)], kSmartShrink, jtMiter, 3);
-            region = region - reached;
+            reached[size_t(i)] = offset(below | footprints[size_t(i)], kSmartShrink, jtMiter, 3);
             break;
         default:
             return;
         }
     }
+    forEachIndex(n, [&](int i) {
+        Paths &region = support[i].paths;
+        region = supportMode == KelSettings::InnerSupport ? region & reached[size_t(i)] : region - reached[size_t(i)];
+    });
 }
 
 } // namespace
@@ -132,13 +137,15 @@ Paths dropSmallPaths(const Paths &in, double minArea)
 bool offsetLayerPaths(const QList<LayerPaths> &in, QList<LayerPaths> &out, double delta, JoinType join,
                       float miterLimit)
 {
+    std::vector<LayerPaths> moved(size_t(in.size()));
+    forEachIndex(in.size(), [&](int i) {
+        moved[size_t(i)].height = in.at(i).height;
+        offsetPaths(in.at(i).paths, moved[size_t(i)].paths, delta, join, miterLimit);
+    });
     bool any = false;
-    for (const LayerPaths &layer : in) {
-        LayerPaths moved;
-        moved.height = layer.height;
-        offsetPaths(layer.paths, moved.paths, delta, join, miterLimit);
-        any = any || !moved.paths.empty();
-        out << moved;
+    for (LayerPaths &layer : moved) {
+        any = any || !layer.paths.empty();
+        out << std::move(layer);
     }
     return any;
 }
@@ -227,19 +234,25 @@ void computeRegions(const QList<LayerPaths> &outlines, const QList<LayerPaths> &
     }
 
     // Support grows from the top down: each layer carries the support of the layer above and
-    // the overhang of the layer above, grown, bridged and joined, minus its own footprint.
+    // the overhang of the layer above, joined, minus its own footprint. The highest layer has
+    // nothing above it.
     const bool supported = supportMode >= KelSettings::OuterSupport && supportMode <= KelSettings::SmartSupport;
     std::vector<LayerPaths> supportAt(count);
-    for (int j = last; j >= 0; --j) {
-        LayerPaths &entry = supportAt[size_t(j)];
-        entry.height = footprintList.at(j).height;
-        if (!supported || j == last)
-            continue;
-        Paths grown = offset(C[size_t(j + 1)], kOverhangBridge, jtSquare, 3);
-        offsetPaths(grown, grown, -units(4 - supportSizeChange), jtMiter, 1);
-        Paths joined = offset(supportAt[size_t(j + 1)].paths | grown, units(supportConnect), jtSquare, 3);
-        offsetPaths(joined, joined, -units(supportConnect), jtMiter, 1);
-        entry.paths = joined - F[size_t(j)];
+    for (int j = 0; j < n; ++j)
+        supportAt[size_t(j)].height = footprintList.at(j).height;
+    if (supported) {
+        // The overhang of the layer above, grown by supportSizeChange, its gaps under 8 mm
+        // bridged; each layer on its own.
+        std::vector<Paths> overhang(count);
+        forEachIndex(last, [&](int j) {
+            offsetPaths(C[size_t(j + 1)], overhang[size_t(j)], kOverhangBridge, jtSquare, 3);
+            offsetPaths(overhang[size_t(j)], overhang[size_t(j)], -units(4 - supportSizeChange), jtMiter, 1);
+        });
+        for (int j = last - 1; j >= 0; --j) {
+            Paths joined = offset(supportAt[size_t(j + 1)].paths | overhang[size_t(j)], units(supportConnect), jtSquare, 3);
+            offsetPaths(joined, joined, -units(supportConnect), jtMiter, 1);
+            supportAt[size_t(j)].paths = joined - F[size_t(j)];
+        }
     }
     for (LayerPaths &entry : supportAt)
         support << std::move(entry);
