@@ -6,8 +6,8 @@
 
 #include "extrudo.h"
 #include "kelscene.h"
-#include "meshfixtures.h"
 #include "mesh3d.h"
+#include "meshfixtures.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

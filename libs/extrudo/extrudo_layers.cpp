@@ -83,9 +83,8 @@ void Extrudo::buildLayers()
     QList<LayerPaths> solid;
     QList<LayerPaths> infill;
     QList<LayerPaths> support;
-    computeRegions(outlines, innermost, solid, infill, support, s.coverShellSize,
-                   double(s.minValidArea * kUnitsPerMm), s.supportMode, w, s.gapOfSupportMesh, s.supportConnect,
-                   s.supportSizeChange);
+    computeRegions(outlines, innermost, solid, infill, support, s.coverShellSize, double(s.minValidArea * kUnitsPerMm),
+                   s.supportMode, w, s.gapOfSupportMesh, s.supportConnect, s.supportSizeChange);
     qCDebug(lcExtrudo) << "填充、支撑区域计算完毕";
 
     const int count = int(layers.size());

@@ -52,12 +52,9 @@ bool usable(const KelSettings &s)
 } // namespace
 
 GCodeWriter::GCodeWriter(const KelSettings &settings, QStringList &lines)
-    : m_settings(settings),
-      m_lines(lines),
-      m_lineWidth(settings.lineWidth()),
+    : m_settings(settings), m_lines(lines), m_lineWidth(settings.lineWidth()),
       m_filamentSection(M_PI * std::pow(double(settings.diameterFilament * 0.5f), 2)),
-      m_travelFeed(feedOf(settings.speedTravel, 60)),
-      m_retractFeed(feedOf(settings.retraSpeed, 60)),
+      m_travelFeed(feedOf(settings.speedTravel, 60)), m_retractFeed(feedOf(settings.retraSpeed, 60)),
       // The restore runs at half the given speed.
       m_restoreFeed(feedOf(settings.retraRestoreSpeed, 30))
 {
@@ -145,8 +142,8 @@ void GCodeWriter::writeWallLoops(LayerPart &part, const LayerPart *reference, in
         remaining += int(part.shells.at(k).size());
     }
     const Paths *seams = reference && !reference->shells.isEmpty() && !reference->shells.first().empty()
-        ? &reference->shells.first()
-        : nullptr;
+                             ? &reference->shells.first()
+                             : nullptr;
     while (remaining > 0) {
         bool opensCycle = true;
         for (int j = 0; j < n; ++j) {
@@ -288,7 +285,7 @@ void GCodeWriter::travelTo(const IntPoint &target, bool mayRetract, bool restore
     const KelSettings &s = m_settings;
     const bool lifts = std::fabs(s.retraZUp) > kSmallestLift;
     const bool retracts = mayRetract && length > double(s.retraThreshold)
-        && crossesOutline(QPointF(m_nozzle.x(), m_nozzle.y()), QPointF(t.x(), t.y()), outline);
+                          && crossesOutline(QPointF(m_nozzle.x(), m_nozzle.y()), QPointF(t.x(), t.y()), outline);
     if (retracts) {
         GCodeLine retraction;
         retraction.text("G1 F").integer(m_retractFeed).text(" E").fixed(m_nozzle.w() - s.retraLength, 6).lineFeed();

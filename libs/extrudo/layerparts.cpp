@@ -122,8 +122,7 @@ void distributeRegion(SlicedLayer &layer, const Paths &region, int kind)
         const auto found = std::find_if(layer.layerParts.cbegin(), layer.layerParts.cend(), receives);
         if (found == layer.layerParts.cend()) {
             qCDebug(lcExtrudo) << "height" << layer.height << "not Find part, area" << Area(group)
-                               << "layerParts.size()" << layer.layerParts.size() << "groupPath.size()"
-                               << group.size();
+                               << "layerParts.size()" << layer.layerParts.size() << "groupPath.size()" << group.size();
             return;
         }
         Paths &area = kind == 0 ? (*found)->solidArea : (*found)->infillArea;

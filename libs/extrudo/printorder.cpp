@@ -82,8 +82,7 @@ QList<LayerPart *> orderParts(const QList<LayerPart *> &parts, const IntPoint &p
     ranked.reserve(size_t(parts.size()));
     for (LayerPart *part : parts)
         ranked.emplace_back(distanceTo(*part, p), part);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<LayerPart *> order;
     order.reserve(parts.size());
     for (const auto &entry : ranked)
@@ -128,10 +127,12 @@ const LayerPart *referencePart(const QList<LayerPart *> &previousLayerParts, con
         const auto boxArea = [](const IntPoint &lo, const IntPoint &hi) {
             return std::max(0.0, double(hi.X - lo.X)) * std::max(0.0, double(hi.Y - lo.Y));
         };
-        const double common = boxArea(IntPoint(std::max(box.minPt.X, other.minPt.X), std::max(box.minPt.Y, other.minPt.Y)),
-                                      IntPoint(std::min(box.maxPt.X, other.maxPt.X), std::min(box.maxPt.Y, other.maxPt.Y)));
-        const double around = boxArea(IntPoint(std::min(box.minPt.X, other.minPt.X), std::min(box.minPt.Y, other.minPt.Y)),
-                                      IntPoint(std::max(box.maxPt.X, other.maxPt.X), std::max(box.maxPt.Y, other.maxPt.Y)));
+        const double common =
+            boxArea(IntPoint(std::max(box.minPt.X, other.minPt.X), std::max(box.minPt.Y, other.minPt.Y)),
+                    IntPoint(std::min(box.maxPt.X, other.maxPt.X), std::min(box.maxPt.Y, other.maxPt.Y)));
+        const double around =
+            boxArea(IntPoint(std::min(box.minPt.X, other.minPt.X), std::min(box.minPt.Y, other.minPt.Y)),
+                    IntPoint(std::max(box.maxPt.X, other.maxPt.X), std::max(box.maxPt.Y, other.maxPt.Y)));
         bounded.push_back({i, std::min({partArea, otherArea, common}), partArea + otherArea - around});
     }
     std::stable_sort(bounded.begin(), bounded.end(),

@@ -11,11 +11,10 @@ using namespace ClipperLib;
 
 namespace {
 
-constexpr double kArcTolerance = 0.25;
 constexpr float kUnitsPerMm = 1000000.0f;
-// The overhang of the layer above grows by this much and shrinks back, so that gaps under
+// The overhang of the layer above grows by this much (mm) and shrinks back, so that gaps under
 // twice this between its pieces are bridged.
-constexpr double kOverhangBridge = 4000000;
+constexpr float kOverhangBridge = 4;
 // How far every lower layer's footprint shrinks per layer above it in smart support.
 constexpr double kSmartShrink = -100000;
 
@@ -65,10 +64,12 @@ public:
         forEachIndex(blocks, [&](int block) {
             const int first = block * m_size;
             const int last = blockEnd(first);
-            for (int i = first; i <= last; ++i)
-                m_heads[size_t(i)] = i == first ? skins[size_t(i)] : unite(m_heads[size_t(i - 1)], skins[size_t(i)]);
-            for (int i = last; i >= first; --i)
-                m_tails[size_t(i)] = i == last ? skins[size_t(i)] : unite(m_tails[size_t(i + 1)], skins[size_t(i)]);
+            m_heads[size_t(first)] = skins[size_t(first)];
+            for (int i = first + 1; i <= last; ++i)
+                m_heads[size_t(i)] = unite(m_heads[size_t(i - 1)], skins[size_t(i)]);
+            m_tails[size_t(last)] = skins[size_t(last)];
+            for (int i = last - 1; i >= first; --i)
+                m_tails[size_t(i)] = unite(m_tails[size_t(i + 1)], skins[size_t(i)]);
         });
     }
 
@@ -94,8 +95,8 @@ private:
 // Support stands on the plate (outer), on the model (inner), or on the plate and near the
 // model's edges (smart); what each layer may stand on grows from the bottom up, and each
 // layer's region is then cut on its own.
-void filterSupport(QList<LayerPaths> &support, const QList<LayerPaths> &outlines,
-                   const std::vector<Paths> &footprints, int supportMode)
+void filterSupport(QList<LayerPaths> &support, const QList<LayerPaths> &outlines, const std::vector<Paths> &footprints,
+                   int supportMode)
 {
     const int n = support.size();
     std::vector<Paths> reached(static_cast<size_t>(n));
@@ -117,7 +118,8 @@ void filterSupport(QList<LayerPaths> &support, const QList<LayerPaths> &outlines
     }
     forEachIndex(n, [&](int i) {
         Paths &region = support[i].paths;
-        region = supportMode == KelSettings::InnerSupport ? region & reached[size_t(i)] : region - reached[size_t(i)];
+        const Paths &allowed = reached[size_t(i)];
+        region = supportMode == KelSettings::InnerSupport ? region & allowed : region - allowed;
     });
 }
 
@@ -245,11 +247,13 @@ void computeRegions(const QList<LayerPaths> &outlines, const QList<LayerPaths> &
         // bridged; each layer on its own.
         std::vector<Paths> overhang(count);
         forEachIndex(last, [&](int j) {
-            offsetPaths(C[size_t(j + 1)], overhang[size_t(j)], kOverhangBridge, jtSquare, 3);
-            offsetPaths(overhang[size_t(j)], overhang[size_t(j)], -units(4 - supportSizeChange), jtMiter, 1);
+            Paths &grown = overhang[size_t(j)];
+            offsetPaths(C[size_t(j + 1)], grown, units(kOverhangBridge), jtSquare, 3);
+            offsetPaths(grown, grown, -units(kOverhangBridge - supportSizeChange), jtMiter, 1);
         });
         for (int j = last - 1; j >= 0; --j) {
-            Paths joined = offset(supportAt[size_t(j + 1)].paths | overhang[size_t(j)], units(supportConnect), jtSquare, 3);
+            const Paths carried = supportAt[size_t(j + 1)].paths | overhang[size_t(j)];
+            Paths joined = offset(carried, units(supportConnect), jtSquare, 3);
             offsetPaths(joined, joined, -units(supportConnect), jtMiter, 1);
             supportAt[size_t(j)].paths = joined - F[size_t(j)];
         }

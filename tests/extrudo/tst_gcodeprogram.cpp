@@ -109,7 +109,11 @@ std::unique_ptr<Extrudo> sliced(const QVector<const KEL::Mesh3D *> &objects, con
 
 QString boxText(const BBox &b)
 {
-    return QString("%1,%2-%3,%4").arg(b.minPt.X / kUnits).arg(b.minPt.Y / kUnits).arg(b.maxPt.X / kUnits).arg(b.maxPt.Y / kUnits);
+    return QString("%1,%2-%3,%4")
+        .arg(b.minPt.X / kUnits)
+        .arg(b.minPt.Y / kUnits)
+        .arg(b.maxPt.X / kUnits)
+        .arg(b.maxPt.Y / kUnits);
 }
 
 } // namespace
@@ -145,7 +149,11 @@ void TestGCodeProgram::withoutLayersTheShortProgram()
     QStringList lines{"kept\n"};
     engine.saveToGCodeFile(lines);
     QStringList expected{"kept\n", "M104 S190\n", "M140 S60\n", "M109 S190\n", "M190 S60\n"};
-    expected << KelSettings::defaultStartGCode() << "M82\n" << "G21\n" << "G90\n" << "G92 E0\n" << "G1 Z0.100 F1500\n"
+    expected << KelSettings::defaultStartGCode() << "M82\n"
+             << "G21\n"
+             << "G90\n"
+             << "G92 E0\n"
+             << "G1 Z0.100 F1500\n"
              << KelSettings::defaultEndGCode();
     QCOMPARE(lines, expected);
 }
@@ -219,7 +227,8 @@ void TestGCodeProgram::programInvariants()
     QVERIFY(!retracted);
 
     // Every skirt loop starts with a travel to its start and closes there.
-    const int firstLayer = indexOf(lines, QString("G1 Z%1 F600").arg(double(engine->layers().first().height), 0, 'f', 3), skirt);
+    const int firstLayer =
+        indexOf(lines, QString("G1 Z%1 F600").arg(double(engine->layers().first().height), 0, 'f', 3), skirt);
     QVERIFY(firstLayer > skirt);
     QPointF travelledTo(qQNaN(), qQNaN());
     QPointF at(0, 0);
@@ -377,7 +386,8 @@ void TestGCodeProgram::supportIslandsUnderASlab()
     QCOMPARE(layers.size(), 20);
     for (int i = 0; i < layers.size(); ++i) {
         const QList<LayerPart *> &parts = layers[i].layerParts;
-        const int supports = int(std::count_if(parts.cbegin(), parts.cend(), [](const LayerPart *p) { return p->isSupport; }));
+        const int supports =
+            int(std::count_if(parts.cbegin(), parts.cend(), [](const LayerPart *p) { return p->isSupport; }));
         QCOMPARE(supports, i < 15 ? 1 : 0);
         for (int k = 0; k < parts.size(); ++k) {
             const LayerPart &part = *parts[k];

@@ -239,7 +239,8 @@ void TestGCodeWriter::modelLoopStopsShortOfItsSeam_data()
     QTest::newRow("inner square: no wipe") << square << 1 << "X0.000 Y0.200" << false;
     Path shortClosingEdge = square;
     shortClosingEdge.push_back(pointMm(0, 0.1));
-    QTest::newRow("a closing edge of 0.1 mm loses its last vertex") << shortClosingEdge << 1 << "X0.000 Y0.200" << false;
+    QTest::newRow("a closing edge of 0.1 mm loses its last vertex")
+        << shortClosingEdge << 1 << "X0.000 Y0.200" << false;
 }
 
 void TestGCodeWriter::modelLoopStopsShortOfItsSeam()
@@ -345,8 +346,8 @@ void TestGCodeWriter::nearestPointAndTurningALoop_data()
     // The square (0,0) (10,0) (10,10) (0,10).
     QTest::newRow("beside the first edge") << QPointF(4, -3) << 0 << QPointF(4, 0) << "4,0 10,0 10,10 0,10 0,0";
     QTest::newRow("beside the closing edge") << QPointF(-2, 7) << 3 << QPointF(0, 7) << "0,7 0,0 10,0 10,10 0,10";
-    QTest::newRow("at a corner: the first of two edges") << QPointF(12, -1) << 0 << QPointF(10, 0)
-                                                           << "10,0 10,10 0,10 0,0";
+    QTest::newRow("at a corner: the first of two edges")
+        << QPointF(12, -1) << 0 << QPointF(10, 0) << "10,0 10,10 0,10 0,0";
     QTest::newRow("at the first vertex: the first edge's start, not the closing edge's end")
         << QPointF(-1, -1) << 0 << QPointF(0, 0) << "0,0 10,0 10,10 0,10";
 }
@@ -416,7 +417,8 @@ void TestGCodeWriter::nearestRunEntry()
     QFETCH(int, entry);
     const Paths far{{pointMm(30, 0), pointMm(40, 0)}};
     // A zig-zag of three lines: left to right, right to left, left to right.
-    const Paths zigzag{{pointMm(0, 0), pointMm(10, 0)}, {pointMm(10, 1), pointMm(0, 1)}, {pointMm(10, 2), pointMm(0, 2)}};
+    const Paths zigzag{
+        {pointMm(0, 0), pointMm(10, 0)}, {pointMm(10, 1), pointMm(0, 1)}, {pointMm(10, 2), pointMm(0, 2)}};
     const RunEntry got = ::nearestRunEntry({runEnds(far), runEnds(zigzag)}, pointMm(from.x(), from.y()));
     QCOMPARE(got.run, run);
     QCOMPARE(got.entry, entry);
@@ -435,8 +437,7 @@ void TestGCodeWriter::referencePart_data()
         << QVector<QRectF>{QRectF(50, 0, 5, 5), QRectF(9, 9, 5, 5)} << QRectF(0, 0, 10, 10) << 1;
     QTest::newRow("no box meets: the fallback") << QVector<QRectF>{QRectF(50, 0, 5, 5)} << QRectF(0, 0, 10, 10) << -1;
     QTest::newRow("several: the larger shared area")
-        << QVector<QRectF>{QRectF(-5, 0, 6, 10), QRectF(5, 0, 10, 10), QRectF(8, 0, 1, 1)} << QRectF(0, 0, 10, 10)
-        << 1;
+        << QVector<QRectF>{QRectF(-5, 0, 6, 10), QRectF(5, 0, 10, 10), QRectF(8, 0, 1, 1)} << QRectF(0, 0, 10, 10) << 1;
     QTest::newRow("several sharing as much: the later")
         << QVector<QRectF>{QRectF(-5, 0, 10, 10), QRectF(5, 0, 10, 10)} << QRectF(0, 0, 10, 10) << 1;
     QTest::newRow("several boxes meet but no area is shared: the fallback")
@@ -459,9 +460,9 @@ void TestGCodeWriter::referencePart()
     const std::unique_ptr<LayerPart> current(partOf(part));
     const LayerPart fallback;
     const LayerPart *got = ::referencePart(previous.layerParts, *current, &fallback);
-    const LayerPart *expected = reference == -2 ? nullptr
-        : reference == -1                        ? &fallback
-                                                 : previous.layerParts.at(reference);
+    const LayerPart *expected = reference == -2   ? nullptr
+                                : reference == -1 ? &fallback
+                                                  : previous.layerParts.at(reference);
     QCOMPARE(got, expected);
 }
 

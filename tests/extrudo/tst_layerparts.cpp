@@ -89,7 +89,8 @@ void TestLayerParts::shellsOfAPart()
     QCOMPARE(parts.first().isSupport, 0);
     const QVector<double> got = shellAreas(parts.first(), areas.size());
     for (int k = 0; k < areas.size(); ++k)
-        QVERIFY2(std::abs(got[k] - areas[k]) < 1e-6, qPrintable("areas " + listed(got) + ", expected " + listed(areas)));
+        QVERIFY2(std::abs(got[k] - areas[k]) < 1e-6,
+                 qPrintable("areas " + listed(got) + ", expected " + listed(areas)));
 }
 
 void TestLayerParts::islandInsideAHoleIsAPartOfItsOwn()
@@ -112,8 +113,7 @@ void TestLayerParts::distributeRegion_data()
 
     QTest::newRow("solid inside the second part") << Paths{rectPath(22, 2, 4, 4)} << 0 << 1 << 1;
     QTest::newRow("infill inside the second part") << Paths{rectPath(22, 2, 4, 4)} << 1 << 1 << 1;
-    QTest::newRow("touching both parts: all of it to the first")
-        << Paths{rectPath(5, 2, 20, 2)} << 0 << 0 << 1;
+    QTest::newRow("touching both parts: all of it to the first") << Paths{rectPath(5, 2, 20, 2)} << 0 << 0 << 1;
     QTest::newRow("a ring goes with its hole")
         << Paths{rectPath(1, 1, 8, 8), reversed(rectPath(3, 3, 4, 4))} << 1 << 0 << 2;
 }
@@ -141,8 +141,9 @@ void TestLayerParts::regionMeetingNoPartIsDropped()
 {
     SlicedLayer layer = twoParts();
     QLoggingCategory::setFilterRules(QStringLiteral("orl.extrudo.debug=true"));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("height 0.3 not Find part, area 4e\\+12 layerParts.size\\(\\) 2 "
-                                                        "groupPath.size\\(\\) 1"));
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression("height 0.3 not Find part, area 4e\\+12 layerParts.size\\(\\) 2 "
+                                            "groupPath.size\\(\\) 1"));
     ::distributeRegion(layer, Paths{rectPath(12, 2, 2, 2)}, 0);
     QLoggingCategory::setFilterRules(QString());
     for (const LayerPart *part : qAsConst(layer.layerParts))
@@ -189,8 +190,7 @@ void TestLayerParts::fillSpacing_data()
     QTest::newRow("density 0: no lines") << 0.4f << 0.0f << qint64(0);
     QTest::newRow("negative density: no lines") << 0.4f << -0.5f << qint64(0);
     QTest::newRow("density not a number: no lines") << 0.4f << std::numeric_limits<float>::quiet_NaN() << qint64(0);
-    QTest::newRow("a density so small the spacing is beyond any number of units")
-        << 0.4f << 1e-20f << qint64(0);
+    QTest::newRow("a density so small the spacing is beyond any number of units") << 0.4f << 1e-20f << qint64(0);
     QTest::newRow("a density so small the spacing overflows") << 0.4f << 1e-38f << qint64(0);
 }
 

@@ -38,8 +38,8 @@ struct Settings {
 Regions regions(const QList<LayerPaths> &outlines, const QList<LayerPaths> &fillAreas, const Settings &s)
 {
     Regions r;
-    computeRegions(outlines, fillAreas, r.solid, r.infill, r.support, s.coverShellSize, 3e6, s.supportMode, 0.4f,
-                   0.35f, s.supportConnect, 2.0f);
+    computeRegions(outlines, fillAreas, r.solid, r.infill, r.support, s.coverShellSize, 3e6, s.supportMode, 0.4f, 0.35f,
+                   s.supportConnect, 2.0f);
     return r;
 }
 
@@ -120,8 +120,8 @@ void TestRegions::solidAndInfillPerLayer_data()
     QTest::newRow("step, cover 1, under the step") << true << 1 << 9 << 400 - 9.2 * 9.2 << 9.2 * 9.2;
     QTest::newRow("step, cover 1, on the step") << true << 1 << 10 << 0.0 << 100.0;
     QTest::newRow("step, cover 1, between") << true << 1 << 5 << 0.0 << 400.0;
-    QTest::newRow("step, cover 3, two layers below the step's surface") << true << 3 << 7 << 400 - 9.2 * 9.2
-                                                                       << 9.2 * 9.2;
+    QTest::newRow("step, cover 3, two layers below the step's surface")
+        << true << 3 << 7 << 400 - 9.2 * 9.2 << 9.2 * 9.2;
     QTest::newRow("step, cover 3, three layers below the step's surface") << true << 3 << 6 << 0.0 << 400.0;
 }
 
@@ -262,8 +262,8 @@ void TestRegions::overlappingObjectsCountTheOverlapAsOutside()
 
 void TestRegions::dropSmallPaths()
 {
-    const Paths in{rectPath(0, 0, 10, 10), reversed(rectPath(1, 1, 0.001, 0.003)), reversed(rectPath(3, 3, 0.001, 0.002)),
-                   rectPath(20, 0, 0.001, 0.001)};
+    const Paths in{rectPath(0, 0, 10, 10), reversed(rectPath(1, 1, 0.001, 0.003)),
+                   reversed(rectPath(3, 3, 0.001, 0.002)), rectPath(20, 0, 0.001, 0.001)};
     QCOMPARE(::dropSmallPaths(in, 3e6), (Paths{in[0], in[1]}));
 }
 
