@@ -141,9 +141,9 @@ void GCodeWriter::writeWallLoops(LayerPart &part, const LayerPart *reference, in
             pending[size_t(k)].push_back(i);
         remaining += int(part.shells.at(k).size());
     }
-    const Paths *seams = reference && !reference->shells.isEmpty() && !reference->shells.first().empty()
-                             ? &reference->shells.first()
-                             : nullptr;
+    const Paths *seams = nullptr;
+    if (reference && !reference->shells.isEmpty() && !reference->shells.first().empty())
+        seams = &reference->shells.first();
     while (remaining > 0) {
         bool opensCycle = true;
         for (int j = 0; j < n; ++j) {
