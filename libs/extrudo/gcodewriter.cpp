@@ -27,11 +27,6 @@ constexpr float kFirstLayerExtrusion = 1.1f;
 // Fill lines are no outermost loop, so their speed is not the outer walls'.
 constexpr int kFillShell = 1;
 
-QVector2D toMm(const IntPoint &p)
-{
-    return QVector2D(float(p.X) * kMmPerUnit, float(p.Y) * kMmPerUnit);
-}
-
 // Feed rates are whole mm/min; a speed no printer has must not overflow the conversion.
 qint64 feedOf(float speed, int factor)
 {
@@ -249,10 +244,7 @@ void GCodeWriter::emitRun(const Paths &outline, const Paths &run, bool reverseOr
 
 void GCodeWriter::extrudeTo(const IntPoint &target, int layerIndex, int isSupport, int shellIndex)
 {
-    const QVector2D t = toMm(target);
-    const float dx = t.x() - m_nozzle.x();
-    const float dy = t.y() - m_nozzle.y();
-    const double length = std::sqrt(double(dx) * dx + double(dy) * dy);
+    const auto [t, dx, dy, length] = moveTo(target);
     if (length < kShortestMove)
         return;
     const KelSettings &s = m_settings;
@@ -276,10 +268,7 @@ void GCodeWriter::extrudeTo(const IntPoint &target, int layerIndex, int isSuppor
 
 void GCodeWriter::travelTo(const IntPoint &target, bool mayRetract, bool restoreAfter, const Paths *outline)
 {
-    const QVector2D t = toMm(target);
-    const float dx = t.x() - m_nozzle.x();
-    const float dy = t.y() - m_nozzle.y();
-    const double length = std::sqrt(double(dx) * dx + double(dy) * dy);
+    const auto [t, dx, dy, length] = moveTo(target);
     if (length < kShortestMove)
         return;
     const KelSettings &s = m_settings;
@@ -329,6 +318,16 @@ const std::string &GCodeWriter::feedText(float feed)
     }
     m_feedTexts.emplace_back(feed, GCodeLine().shortForm(double(feed)).toString().toStdString());
     return m_feedTexts.back().second;
+}
+
+GCodeWriter::Move GCodeWriter::moveTo(const IntPoint &target) const
+{
+    const QVector2D to(float(target.X) * kMmPerUnit, float(target.Y) * kMmPerUnit);
+    const float dx = to.x() - m_nozzle.x();
+    const float dy = to.y() - m_nozzle.y();
+    // In double from the single-precision differences, so that a move of exactly 0.01 mm is
+    // not taken for a shorter one.
+    return {to, dx, dy, std::sqrt(double(dx) * dx + double(dy) * dy)};
 }
 
 IntPoint GCodeWriter::nozzlePoint() const

@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QVector2D>
 #include <QVector4D>
 
 #include <clipper.hpp>
@@ -51,6 +52,14 @@ private:
     void writeLayer(SlicedLayer &layer, const QList<LayerPart *> *previousParts, int layerIndex);
     void writeWallLoops(LayerPart &part, const LayerPart *reference, int layerIndex);
     void writeFillRuns(const LayerPart &part, int layerIndex);
+    // From the nozzle to a target in integer units, in mm.
+    struct Move {
+        QVector2D to;
+        float dx;
+        float dy;
+        double length;
+    };
+    Move moveTo(const ClipperLib::IntPoint &target) const;
     void add(const char *line);
     ClipperLib::IntPoint nozzlePoint() const;
     // A program has a handful of feed rates and millions of moves.

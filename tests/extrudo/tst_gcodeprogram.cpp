@@ -54,37 +54,26 @@ int indexOf(const QVector<Line> &lines, const QString &text, int from = 0)
     return -1;
 }
 
+// Two boxes as one mesh.
+std::unique_ptr<KEL::Mesh3D> twoBoxes(const QVector3D &lo, const QVector3D &hi, const QVector3D &lo2,
+                                      const QVector3D &hi2)
+{
+    Fixture::Arrays a = Fixture::box(lo, hi);
+    const Fixture::Arrays b = Fixture::box(lo2, hi2);
+    const int offset = a.xyz.size() / 3;
+    a.xyz << b.xyz;
+    for (int i : b.indices)
+        a.indices << i + offset;
+    return mesh(a);
+}
+
 struct Meshes {
     std::unique_ptr<KEL::Mesh3D> cube = box({0, 0, 0}, {10, 10, 10});
     std::unique_ptr<KEL::Mesh3D> nextCube = box({30, 0, 0}, {40, 10, 10});
-    std::unique_ptr<KEL::Mesh3D> twoIslands = [] {
-        Fixture::Arrays a = Fixture::box({0, 0, 0}, {10, 10, 4});
-        const Fixture::Arrays b = Fixture::box({40, 0, 0}, {44, 4, 4});
-        const int offset = a.xyz.size() / 3;
-        a.xyz << b.xyz;
-        for (int i : b.indices)
-            a.indices << i + offset;
-        return mesh(a);
-    }();
+    std::unique_ptr<KEL::Mesh3D> twoIslands = twoBoxes({0, 0, 0}, {10, 10, 4}, {40, 0, 0}, {44, 4, 4});
     // Two 2 mm blocks, one from 0 to 1 mm, one from 2 to 3 mm.
-    std::unique_ptr<KEL::Mesh3D> gap = [] {
-        Fixture::Arrays a = Fixture::box({0, 0, 0}, {2, 2, 1});
-        const Fixture::Arrays b = Fixture::box({0, 0, 2}, {2, 2, 3});
-        const int offset = a.xyz.size() / 3;
-        a.xyz << b.xyz;
-        for (int i : b.indices)
-            a.indices << i + offset;
-        return mesh(a);
-    }();
-    std::unique_ptr<KEL::Mesh3D> slabOnColumn = [] {
-        Fixture::Arrays a = Fixture::box({9, 9, 0}, {11, 11, 3});
-        const Fixture::Arrays b = Fixture::box({0, 0, 3}, {20, 20, 4});
-        const int offset = a.xyz.size() / 3;
-        a.xyz << b.xyz;
-        for (int i : b.indices)
-            a.indices << i + offset;
-        return mesh(a);
-    }();
+    std::unique_ptr<KEL::Mesh3D> gap = twoBoxes({0, 0, 0}, {2, 2, 1}, {0, 0, 2}, {2, 2, 3});
+    std::unique_ptr<KEL::Mesh3D> slabOnColumn = twoBoxes({9, 9, 0}, {11, 11, 3}, {0, 0, 3}, {20, 20, 4});
 };
 
 Meshes &meshes()
