@@ -5,11 +5,13 @@
 #include "cameramodel.h"
 #include "gputransform.h"
 #include "instnode.h"
+#include "kelgizmos.h"
 #include "lcdmachinefile.h"
 #include "machinenode.h"
 #include "maininstfilter.h"
 #include "object3d.h"
 #include "os_wrapper_functions.h"
+#include "pickingrender.h"
 #include "renderoptional.h"
 #include "supportnode.h"
 
@@ -63,11 +65,13 @@ Scene::Scene(QObject *parent) : QObject(parent), mCamera(new CameraModel())
 Scene::~Scene()
 {
     delete mCamera;
+    delete mPickingRender;
     delete mRoot;
     delete mMachineRoot;
     SupportNode::Destroy();
     for (auto &entry : mShaders)
         delete entry.second;
+    delete mGizmos;
     delete mLineVao;
     delete mPlaneVao;
     mLineBuffer.destroy();
@@ -374,6 +378,11 @@ InstNode *Scene::GetLastSelectedNode()
     return qobject_cast<InstNode *>(mSelectedNodes.last());
 }
 
+const QList<BaseNode *> &Scene::GetSelectedNodes() const
+{
+    return mSelectedNodes;
+}
+
 void Scene::MoveWPos(BaseNode *node, QVector3D delta)
 {
     if (!node)
@@ -610,6 +619,7 @@ void Scene::initGL()
     glClearColor(129.0f / 255.0f, 131.0f / 255.0f, 130.0f / 255.0f, 1.0f);
     initializeShaders();
     initAuxiliaryGeometry();
+    initGizmos();
     SupportNode::ImportStructureFromStls();
     if (!mGpuTransfPtr)
         mGpuTransfPtr = new GpuTransform(this, nullptr);
