@@ -4,6 +4,7 @@
 #include "cameramachine.h"
 #include "cameramodel.h"
 #include "gputransform.h"
+#include "hollownode.h"
 #include "instnode.h"
 #include "lcdmachinefile.h"
 #include "machinenode.h"
@@ -11,7 +12,9 @@
 #include "object3d.h"
 #include "os_wrapper_functions.h"
 #include "renderoptional.h"
+#include "splitnode.h"
 #include "supportnode.h"
+#include "textstrnode.h"
 
 #include <QLoggingCategory>
 #include <QFile>
@@ -78,6 +81,9 @@ void Scene::registerTypes()
 {
     metaMap.insert(QStringLiteral("MeshNode"), MeshNode::staticMetaObject);
     metaMap.insert(QStringLiteral("InstNode"), InstNode::staticMetaObject);
+    metaMap.insert(QStringLiteral("textNode"), TextStrNode::staticMetaObject);
+    metaMap.insert(QStringLiteral("hollowNode"), HollowNode::staticMetaObject);
+    metaMap.insert(QStringLiteral("splitNode"), SplitNode::staticMetaObject);
     metaMap.insert(QStringLiteral("splitResNode"), InstNode::staticMetaObject);
     metaMap.insert(QStringLiteral("punchingNode"), InstNode::staticMetaObject);
     registerSupportTypes();
