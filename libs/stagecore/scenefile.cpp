@@ -45,6 +45,16 @@ void readEntry(QDataStream &stream, SceneNodeHeaderDef &entry)
         stream >> length;
 }
 
+// The registry holds copies of the meta-objects, so the class is recognised by its name.
+bool isInstanceClass(const QMetaObject &meta)
+{
+    for (const QMetaObject *m = &meta; m; m = m->superClass()) {
+        if (qstrcmp(m->className(), InstNode::staticMetaObject.className()) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Within [begin, end), or the unused pair (0, 0).
 bool inside(quint32 offset, quint32 length, qint64 begin, qint64 end)
 {
@@ -235,7 +245,7 @@ bool SceneFile::ReadNodes(InstNode *root)
         // Only classes of the registry that are instances are made: anything else in the file
         // is refused before an object exists.
         const auto meta = Scene::metaMap.constFind(type);
-        if (meta == Scene::metaMap.constEnd() || !meta->inherits(&InstNode::staticMetaObject)) {
+        if (meta == Scene::metaMap.constEnd() || !isInstanceClass(meta.value())) {
             qCWarning(lcSceneFile) << "scene file names no instance type:" << type;
             return false;
         }

@@ -251,9 +251,13 @@ void SupportInstFilter::ExtractRaftInfo(InstNode *instance, QSharedPointer<OlTri
 
 void SupportInstFilter::RestoreTreeInfo(InstNode *instance, TreeInfo &info, TreeElementParas &paras)
 {
-    TinySupportNode::GenerateTinyPins(instance, info.tinyPins, paras.pinShapes);
-    CrossSupportNode::GenerateCrossSupports(instance, info.crossBars, paras.barShapes);
-    TreeElementSupportNode::GenerateTreeElements(instance, info.treeElements, paras.treeShapes);
+    // Empty lists make no groups: a model without supports stays without children.
+    if (!info.tinyPins.empty())
+        TinySupportNode::GenerateTinyPins(instance, info.tinyPins, paras.pinShapes);
+    if (!info.crossBars.empty())
+        CrossSupportNode::GenerateCrossSupports(instance, info.crossBars, paras.barShapes);
+    if (!info.treeElements.empty())
+        TreeElementSupportNode::GenerateTreeElements(instance, info.treeElements, paras.treeShapes);
     CrossSupportNode::SetCrossRelations(instance, info.relatedBars);
 }
 
