@@ -4,6 +4,7 @@
 #include "pluginhost.h"
 #include "rasterslicer.h"
 #include "scene.h"
+#include "sectionraster.h"
 #include "slicedfile.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,14 @@ bool GpuSlicer::GenerateLayerImages(const QString &path)
         connect(thread, &GpuSlicerThread::RequestNext, this, &GpuSlicer::RequestNext);
         mThreads.append(thread);
     }
+    // The scene's layers as they are now, for writers that render their own, in the smallest
+    // format that holds them (the codecs read these as they are): a layer streams through the
+    // writer's cache instead of through memory.
+    mRaster = renderer()->sectionRaster();
+    const QImage::Format compact =
+        mRaster && mRaster->grid().samples.size() == 1 ? QImage::Format_Mono : QImage::Format_Grayscale8;
+    for (GpuSlicerThread *thread : qAsConst(mThreads))
+        thread->setRaster(mRaster, compact);
     for (GpuSlicerThread *thread : qAsConst(mThreads)) {
         handOver(thread);
         if (!thread->isRunning())
@@ -99,12 +108,14 @@ void GpuSlicer::handOver(GpuSlicerThread *thread)
     if (mLayerCounter >= mLayerTotal)
         return;
     const float height = mScene->PopLayerHeight();
-    bool rendered = false;
     RequestImageStruct request;
-    request.image = new QImage(renderLayer(height, &rendered));
-    // A layer that could not be rendered is no layer of the file.
-    if (!rendered)
-        mFailed = true;
+    if (!mRaster) {
+        bool rendered = false;
+        request.image = new QImage(renderLayer(height, &rendered));
+        // A layer that could not be rendered is no layer of the file.
+        if (!rendered)
+            mFailed = true;
+    }
     request.layermm = height;
     request.layerIndex = int(mLayerCounter);
     request.antiLevel = antiLevel();
@@ -182,13 +193,18 @@ bool GpuSlicer::GetPrintInfo(QString iniPath, uint &seconds, float &volume)
     return true;
 }
 
-QImage GpuSlicer::renderLayer(float layermm, bool *ok)
+RasterSlicer *GpuSlicer::renderer()
 {
     if (!mRasterSlicer)
         mRasterSlicer = new RasterSlicer(mScene, nullptr);
     const LcdMachine &machine = mScene->getMachine();
     mRasterSlicer->createFbo(QSize(machine.xRes, machine.yRes), antiLevel());
-    return mRasterSlicer->renderLayerImage(layermm, ok);
+    return mRasterSlicer;
+}
+
+QImage GpuSlicer::renderLayer(float layermm, bool *ok)
+{
+    return renderer()->renderLayerImage(layermm, ok);
 }
 
 QImage GpuSlicer::GenerateLayerImage(float layermm)

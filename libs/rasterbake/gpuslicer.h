@@ -1,9 +1,11 @@
 #pragma once
-// Turns a scene into a sliced file. Every layer height of the scene is rendered on the GUI
-// thread and handed to one of up to idealThreadCount() writers, which store the layers in the
-// working folder through the codec of the container's layer key; ZipFiles then has the
-// sliced-file plugin assemble the container. Deleting the slicer stops and joins its writers
-// after their current layer.
+// Turns a scene into a sliced file. Every layer height of the scene is handed to one of up to
+// idealThreadCount() writers, which store the layers in the working folder through the codec of
+// the container's layer key; ZipFiles then has the sliced-file plugin assemble the container.
+// Layers drawn on the GPU are rendered on the GUI thread and handed over as images; where the
+// renderer scan-converts them on the CPU, the writers render their own from the scene as it was
+// when the job started. Deleting the slicer stops and joins its writers after their current
+// layer.
 //
 // Completion reports the layer count, or 0 when the job failed (no plugin, the target could
 // not be opened, no layers, or a layer that could not be stored); a failed job leaves no layer
@@ -16,9 +18,12 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class GpuSlicerThread;
 class QImage;
 class RasterSlicer;
+class SectionRaster;
 class Scene;
 class SlicedFile;
 
@@ -59,6 +64,8 @@ protected:
 
 private:
     int antiLevel() const;
+    // The layer renderer, its buffer made for the machine's screen and the anti-alias level.
+    RasterSlicer *renderer();
     QImage renderLayer(float layermm, bool *ok);
     void handOver(GpuSlicerThread *thread);
     void finishJob();
@@ -72,6 +79,8 @@ private:
     qint64 mStoredCounter = 0;
     RasterSlicer *mRasterSlicer = nullptr;
     QVector<GpuSlicerThread *> mThreads;
+    // Set while the writers scan-convert the layers of the current job themselves.
+    std::shared_ptr<const SectionRaster> mRaster;
     qint64 mLayerTotal = 0;
     bool mFailed = false;
     bool mCompleted = false;

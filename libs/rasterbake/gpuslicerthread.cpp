@@ -1,5 +1,6 @@
 #include "gpuslicerthread.h"
 
+#include "sectionraster.h"
 #include "slicedfile.h"
 
 #include <QImage>
@@ -49,6 +50,13 @@ void GpuSlicerThread::setSlicedFile(QSharedPointer<SlicedFile> &file)
     mSlicedFile = file;
 }
 
+void GpuSlicerThread::setRaster(std::shared_ptr<const SectionRaster> raster, QImage::Format format)
+{
+    QMutexLocker lock(&mMutex);
+    mRaster = std::move(raster);
+    mRasterFormat = format;
+}
+
 bool GpuSlicerThread::failed()
 {
     QMutexLocker lock(&mMutex);
@@ -63,6 +71,8 @@ void GpuSlicerThread::run()
     for (;;) {
         RequestImageStruct request;
         QSharedPointer<SlicedFile> file;
+        std::shared_ptr<const SectionRaster> raster;
+        QImage::Format format;
         {
             QMutexLocker lock(&mMutex);
             if (mStop)
@@ -70,13 +80,20 @@ void GpuSlicerThread::run()
             request = mRequest;
             mPending = false;
             file = mSlicedFile;
+            raster = mRaster;
+            format = mRasterFormat;
         }
+        // Where the layers are scan-converted, each writer renders its own.
+        QImage rendered;
+        if (!request.image && raster)
+            rendered = raster->render(request.layermm, format);
+        const QImage *image = request.image ? request.image : rendered.isNull() ? nullptr : &rendered;
         bool stored = false;
-        if (request.image && file) {
+        if (image && file) {
             // No explicit format: Qt picks the codec whose key is the file's suffix.
             QImageWriter writer(mWorkDir + file->GetLayerFileName(request.layerIndex));
             writer.setQuality(request.antiLevel);
-            stored = writer.write(*request.image);
+            stored = writer.write(*image);
             if (!stored)
                 qCWarning(lcSlicerThread) << "layer" << request.layerIndex << "not stored:" << writer.errorString();
         }

@@ -5,12 +5,16 @@
 
 #include "requestimagestruct.h"
 
+#include <QImage>
 #include <QMutex>
 #include <QSharedPointer>
 #include <QString>
 #include <QThread>
 #include <QWaitCondition>
 
+#include <memory>
+
+class SectionRaster;
 class SlicedFile;
 
 class GpuSlicerThread : public QThread {
@@ -24,6 +28,9 @@ public:
     // GUI thread: starts the thread with its first layer or wakes it with the next.
     void setRequest(RequestImageStruct &request);
     void setSlicedFile(QSharedPointer<SlicedFile> &file);
+    // Requests without an image are rendered here from raster, in format, before they are
+    // stored.
+    void setRaster(std::shared_ptr<const SectionRaster> raster, QImage::Format format);
     // True once a layer file could not be written.
     bool failed();
 
@@ -44,6 +51,8 @@ private:
     QSharedPointer<SlicedFile> mSlicedFile;
     RequestImageStruct mRequest;
     QString mWorkDir;
+    std::shared_ptr<const SectionRaster> mRaster;
+    QImage::Format mRasterFormat = QImage::Format_ARGB32;
 };
 
 Q_DECLARE_METATYPE(GpuSlicerThread *)

@@ -63,6 +63,7 @@ void InstNode::SetObject3D(Object3D *meshdata, unsigned post)
     if (mObject)
         mObject->AddNode(this);
     mTransfBuffDirty = true;
+    mSpatial.setStale();
     UpdateBBox(false);
 
     if (post != 0 && mObject) {
@@ -108,6 +109,29 @@ void InstNode::SetTransform(const QVector3D &position, const QVector3D &scale, c
 void InstNode::RebuildTransform()
 {
     SetTransform(mPosition, mScaleBound, mOrientation);
+}
+
+void InstNode::SetTransformation(const QMatrix4x4 &m, bool recurse)
+{
+    MeshNode::SetTransformation(m, recurse);
+    mSpatial.setStale();
+}
+
+void InstNode::SetHostMatrixInv(const QMatrix4x4 &m, bool recurse)
+{
+    MeshNode::SetHostMatrixInv(m, recurse);
+    mSpatial.setStale();
+}
+
+void InstNode::SpaceSpatial(trimesh::Vec<3, float> *)
+{
+    if (mSpatial.isStale())
+        mSpatial.build(this);
+}
+
+BVHSpatial *InstNode::GetSpatialSpace()
+{
+    return &mSpatial;
 }
 
 void InstNode::ShiftBoxes(const QVector3D &d)

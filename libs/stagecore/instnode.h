@@ -4,6 +4,7 @@
 // can put the model back onto the plate afterwards. The scene's root and every model are
 // instance nodes; attached meshes and supports derive from it.
 
+#include "bvhspatial.h"
 #include "meshnode.h"
 
 #include <QVector4D>
@@ -24,6 +25,9 @@ public:
     // Pickable nodes with a mesh write their pick id, hidden or not; then the children.
     void RenderPick(Scene *scene, const ShaderSpace::RenderOptional &opt) override;
     void SetAlpha(float alpha, bool recurse) override;
+    // Both change where the mesh lies in the world, so the ray-hit index goes stale.
+    void SetTransformation(const QMatrix4x4 &m, bool recurse) override;
+    void SetHostMatrixInv(const QMatrix4x4 &m, bool recurse) override;
     void SetSelected(bool flag, const QString &type) override;
     int GetFace(int index, Triangle3D *out) override;
     void PushTriMesh(QSharedPointer<OlTriMesh> &mesh) override;
@@ -62,6 +66,11 @@ public:
     // from their world transform instead.
     virtual int MirrorParity() const;
 
+    // Rebuilds the ray-hit index when a transform or mesh change made it stale; the argument
+    // is not used.
+    void SpaceSpatial(trimesh::Vec<3, float> *unused);
+    BVHSpatial *GetSpatialSpace();
+
 protected:
     void setColor(const QVector4D &c);
     QVector4D getColor() const;
@@ -76,6 +85,8 @@ protected:
     QVector3D mScaleBound{1, 1, 1};
     QQuaternion mOrientation;
     QQuaternion mQuaternionBase;
+    // A copy starts with an index of its own, stale.
+    BVHSpatial mSpatial;
 
 private:
     bool IsCCW() const;

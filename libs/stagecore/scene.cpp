@@ -11,6 +11,7 @@
 #include "maininstfilter.h"
 #include "object3d.h"
 #include "os_wrapper_functions.h"
+#include "pickingrender.h"
 #include "renderoptional.h"
 #include "splitnode.h"
 #include "supportnode.h"
@@ -66,6 +67,7 @@ Scene::Scene(QObject *parent) : QObject(parent), mCamera(new CameraModel())
 Scene::~Scene()
 {
     delete mCamera;
+    delete mPickingRender;
     delete mRoot;
     delete mMachineRoot;
     SupportNode::Destroy();
@@ -378,6 +380,11 @@ InstNode *Scene::GetLastSelectedNode()
     if (!mRoot || mSelectedNodes.isEmpty())
         return nullptr;
     return qobject_cast<InstNode *>(mSelectedNodes.last());
+}
+
+const QList<BaseNode *> &Scene::GetSelectedNodes() const
+{
+    return mSelectedNodes;
 }
 
 void Scene::MoveWPos(BaseNode *node, QVector3D delta)

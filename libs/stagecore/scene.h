@@ -34,6 +34,7 @@ class CameraInterface;
 class GpuTransform;
 class InstNode;
 class MachineNode;
+class PickingRender;
 class SceneFile;
 class QOpenGLContext;
 class QOpenGLShaderProgram;
@@ -87,6 +88,7 @@ public:
     void SelectedOnly(BaseNode *node, QString nodeType);
     void SelectedAll();
     InstNode *GetLastSelectedNode();
+    const QList<BaseNode *> &GetSelectedNodes() const;
 
     // Transforms of the selection; node is only a guard. No undo signal.
     void MoveWPos(BaseNode *node, QVector3D delta);
@@ -163,6 +165,11 @@ public:
     // The cut plane while the cut tool is active; leaving the tool forgets the plane.
     void drawSplitPlane();
 
+    // Picking: a new pick buffer for the view's size; each frame's pass, pick under mMousePos
+    // and cut line; the point of the plate (z = 0) under a screen position.
+    void createPickingRender(int width, int height, float deviceRatio);
+    void processPicking();
+    PickedMeshInfo GetPickInfo(QPoint &screenPos, QVector3D &planeRef, QVector3D &reserved);
     void SetPickingMeshInfo(const PickedMeshInfo &info);
     PickedMeshInfo *GetPickingMeshInfo();
     // Stores the plane and announces it with updateSplitPlane.
@@ -238,6 +245,7 @@ private:
     QVector3D mMaxBound;
     AutoConfigSlicePara mAutoConfigPara;
     CameraInterface *mCamera = nullptr;
+    PickingRender *mPickingRender = nullptr;
     std::map<std::string, QOpenGLShaderProgram *> mShaders;
     QOpenGLBuffer mLineBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLVertexArrayObject *mLineVao = nullptr;

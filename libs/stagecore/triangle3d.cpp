@@ -69,3 +69,51 @@ void Triangle3D::UpdateNormalFromGeom()
 {
     normal = QVector3D::crossProduct(v[1] - v[0], v[2] - v[0]).normalized();
 }
+
+bool Triangle3D::GreaterBottomAltitude(Triangle3D *a, Triangle3D *b)
+{
+    return b->min.z() > a->min.z();
+}
+
+bool Triangle3D::GreaterTopAltitude(Triangle3D *a, Triangle3D *b)
+{
+    return b->max.z() > a->max.z();
+}
+
+bool Triangle3D::IsBad()
+{
+    return (min - max).length() <= 1e-5f;
+}
+
+bool Triangle3D::ParallelXYPlane()
+{
+    return v[0].z() == v[1].z() && v[1].z() == v[2].z();
+}
+
+bool Triangle3D::IntersectsXYPlane(double z)
+{
+    if (IsBad() || ParallelXYPlane())
+        return false;
+    return double(min.z()) <= z && z < double(max.z());
+}
+
+bool Triangle3D::SliceByZPlane(float z, std::vector<trimesh::Vec<3, float>> &out)
+{
+    out.clear();
+    int s = 0;
+    if (v[1].z() == min.z())
+        s = 1;
+    else if (v[2].z() == min.z())
+        s = 2;
+    for (int k = 0; k < 3; ++k) {
+        const QVector3D &first = v[(s + k) % 3];
+        const QVector3D &second = v[(s + k + 1) % 3];
+        const float f = first.z();
+        const float h = second.z();
+        if (z == f || z == h || z <= std::min(f, h) || z >= std::max(f, h))
+            continue;
+        const float r = (z - h) / (f - h);
+        out.emplace_back((first.x() - second.x()) * r + second.x(), (first.y() - second.y()) * r + second.y(), 0.0f);
+    }
+    return !out.empty();
+}

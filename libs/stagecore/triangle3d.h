@@ -6,6 +6,8 @@
 #include <QMatrix4x4>
 #include <QVector3D>
 
+#include <vector>
+
 class Triangle3D {
 public:
     Triangle3D() = default;
@@ -17,6 +19,18 @@ public:
 
     // With ccw false the triangle is turned in place first; returns a copy.
     Triangle3D CCWTri(bool ccw);
+    // Orderings by rising bottom and by rising top height: b lies higher than a.
+    static bool GreaterBottomAltitude(Triangle3D *a, Triangle3D *b);
+    static bool GreaterTopAltitude(Triangle3D *a, Triangle3D *b);
+    // Whether the plane at height z cuts the face: bottom <= z < top; never for degenerate
+    // or flat faces.
+    bool IntersectsXYPlane(double z);
+    // The bounds have no extent.
+    bool IsBad();
+    bool ParallelXYPlane();
+    // The points (x, y, 0) where the plane at height z crosses the edges strictly between
+    // their ends; corners lying on the plane give none.
+    bool SliceByZPlane(float z, std::vector<trimesh::Vec<3, float>> &out);
     // The vertices mapped by m as points (its fourth row ignored), normal zero, bounds empty.
     static Triangle3D Transform(Triangle3D *t, const QMatrix4x4 &m, bool ccw);
     // Maps this triangle's vertices and normal; callers follow with UpdateNormalFromGeom().
@@ -27,7 +41,8 @@ public:
 
     QVector3D normal;
     QVector3D v[3];
-    QVector3D max;
-    QVector3D min;
+    // Empty bounds until UpdateBounds().
+    QVector3D max{-1e8f, -1e8f, -1e8f};
+    QVector3D min{1e8f, 1e8f, 1e8f};
     int faceId = -1;
 };

@@ -9,6 +9,7 @@
 
 #include "mesh3d.h"
 #include "plane3d.h"
+#include "polygon3d.h"
 #include "segisc.h"
 #include "stratifier_global.h"
 
@@ -69,3 +70,16 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Stratifier::SlicerDirs)
+
+// The axis of the polygons a layer's rings make: X for DirX, Y for DirY, Z otherwise.
+inline KEL::PolygonNormalAxis polygonAxisOf(Stratifier::SlicerDir dir)
+{
+    switch (dir) {
+    case Stratifier::DirX:
+        return KEL::AxisX;
+    case Stratifier::DirY:
+        return KEL::AxisY;
+    default:
+        return KEL::AxisZ;
+    }
+}

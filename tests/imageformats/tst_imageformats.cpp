@@ -316,6 +316,8 @@ private slots:
     void layerRoundTrip();
     void planesMatchAPixelByPixelEncoding_data();
     void planesMatchAPixelByPixelEncoding();
+    void compactLayersEncodeLikeTheirArgbCopies_data();
+    void compactLayersEncodeLikeTheirArgbCopies();
     void previewRoundTrip_data();
     void previewRoundTrip();
 
@@ -625,6 +627,45 @@ void TestImageFormats::planesMatchAPixelByPixelEncoding()
         QCOMPARE(encode(image, key, levels).toHex(), referencePlaneFile(image, key, quint32(levels)).toHex());
     }
     QCOMPARE(encode(greyRow({255}), key, levels).toHex(), referencePlaneFile(greyRow({255}), key, quint32(levels)).toHex());
+}
+
+void TestImageFormats::compactLayersEncodeLikeTheirArgbCopies_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<QImage>("image");
+    // Runs long enough for the block-wise skip, and one that ends a few pixels into a row
+    // whose width is no multiple of 8.
+    QImage bands(1203, 5, QImage::Format_ARGB32);
+    bands.fill(Qt::black);
+    for (int y = 0; y < bands.height(); ++y)
+        for (int x = 100 + 7 * y; x < 1100 - y; ++x)
+            bands.setPixel(x, y, qRgb(255, 255, 255));
+    bands.setPixel(1201, 2, qRgb(255, 255, 255));
+    QImage reversed = bands.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    reversed.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const QList<QPair<QByteArray, QImage>> images = {
+        {"grey", randomLayer(7).convertToFormat(QImage::Format_Grayscale8)},
+        {"grey bands", bands.convertToFormat(QImage::Format_Grayscale8)},
+        {"mono", randomLayer(8).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)},
+        {"mono bands", bands.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)},
+        {"mono bands, white first in the table", reversed},
+        {"mono lsb bands", bands.convertToFormat(QImage::Format_MonoLSB, Qt::ThresholdDither)},
+    };
+    for (const QByteArray &key : kLayerKeys)
+        for (const auto &image : images)
+            for (int levels : {1, 4})
+                QTest::newRow(QByteArray(key + ", " + image.first + ", " + QByteArray::number(levels) + " levels"))
+                    << key << levels << image.second;
+}
+
+// The slicer hands its layers over in 8-bit or one-bit formats, read as they are.
+void TestImageFormats::compactLayersEncodeLikeTheirArgbCopies()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(int, levels);
+    QFETCH(QImage, image);
+    QCOMPARE(encode(image, key, levels).toHex(), encode(image.convertToFormat(QImage::Format_ARGB32), key, levels).toHex());
 }
 
 void TestImageFormats::previewRoundTrip_data()

@@ -59,6 +59,9 @@ private slots:
     void cancelInTheMiddle();
     void secondJobReplacesWriters();
     void printInfoWithoutGroup();
+    void withoutContext();
+    void drawnAndScannedLayersAgree_data();
+    void drawnAndScannedLayersAgree();
 
 private:
     QString work() const { return m_work->path() + "/"; }
@@ -304,6 +307,79 @@ void TestGpuSlicer::printInfoWithoutGroup()
     QVERIFY(slicer.GetPrintInfo(work() + "print.info", seconds, volume));
     QCOMPARE(seconds, 0u);
     QCOMPARE(volume, 0.0f);
+}
+
+void TestGpuSlicer::withoutContext()
+{
+    Scene bare;
+    bare.setMachine(LcdMachineTypes[0]);
+    bare.SetAutoConfigPara(m_scene->getAutoConfigPara());
+    bare.AddTriMesh(boxMesh({0, 0, 0}, {2, 2, 2}), "InstNode", 3, nullptr);
+    bare.GetUpdateBound(nullptr, nullptr, false);
+    GpuSlicer slicer(&bare, work());
+    QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+    QVERIFY(slicer.GenerateLayerImages(work() + "bare.olk"));
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
+    QVERIFY(QDir(work()).entryList({"bare_*"}, QDir::Files).isEmpty());
+    QVERIFY(m_gl->makeCurrent());
+}
+
+void TestGpuSlicer::drawnAndScannedLayersAgree_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("one sample") << 1;
+    QTest::newRow("anti-aliased") << 4;
+}
+
+// The layers a job draws on the GUI thread and those its writers scan-convert are stored alike:
+// the same pixels, but for a few on region borders.
+void TestGpuSlicer::drawnAndScannedLayersAgree()
+{
+    QFETCH(int, level);
+    AutoConfigSlicePara para = m_scene->getAutoConfigPara();
+    para.para.antiCount = level;
+    m_scene->SetAutoConfigPara(para);
+    auto mesh = QSharedPointer<OlTriMesh>::create();
+    appendBox(*mesh, {-6, -4, 0}, {6, 4, 1.5f});
+    appendPrism(*mesh, 1, 0, 3, 1, 2.5f, 48);
+    m_scene->AddTriMesh(mesh, "InstNode", 3, nullptr);
+    m_scene->GetUpdateBound(nullptr, nullptr, false);
+
+    QMap<QByteArray, QVector<QImage>> layers;
+    for (const QByteArray path : {QByteArray("gpu"), QByteArray("cpu")}) {
+        qputenv("ORLINDESK_RASTER", path);
+        GpuSlicer slicer(m_scene.get(), work());
+        QSignalSpy done(&slicer, &GpuSlicer::generateImagesComplete);
+        QVERIFY(slicer.GenerateLayerImages(work() + path + ".olk"));
+        qunsetenv("ORLINDESK_RASTER");
+        QVERIFY(done.wait(60000));
+        const int count = int(done.at(0).at(0).toUInt());
+        QCOMPARE(count, m_scene->GetLayersCount());
+        QSharedPointer<SlicedFile> names = PluginHost::createFile<SlicedFileInterface>("olk");
+        names->Open(work() + path + ".olk", QIODevice::WriteOnly);
+        for (int i = 0; i < count; ++i) {
+            const QImage image(work() + names->GetLayerFileName(i));
+            QVERIFY2(!image.isNull(), qPrintable(names->GetLayerFileName(i)));
+            layers[path].append(image);
+        }
+        names->Close();
+    }
+    const QVector<QImage> &drawn = layers["gpu"];
+    const QVector<QImage> &scanned = layers["cpu"];
+    QCOMPARE(drawn.size(), scanned.size());
+    for (int i = 0; i < drawn.size(); ++i) {
+        int lit = 0, differing = 0;
+        for (int y = 0; y < drawn[i].height(); ++y) {
+            for (int x = 0; x < drawn[i].width(); ++x) {
+                const int want = qRed(drawn[i].pixel(x, y));
+                lit += want > 0;
+                differing += qRed(scanned[i].pixel(x, y)) != want;
+            }
+        }
+        QVERIFY2(differing <= lit / 500, qPrintable(QString("layer %1: %2 of %3 lit pixels differ").arg(i).arg(differing).arg(lit)));
+    }
+    QVERIFY(m_gl->makeCurrent());
 }
 
 QTEST_MAIN(TestGpuSlicer)

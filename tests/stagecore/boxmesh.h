@@ -1,10 +1,12 @@
 #pragma once
-// Closed box meshes for the workspace and slicer tests.
+// Closed box and prism meshes for the workspace and slicer tests.
 
 #include "oltrimesh.h"
 
 #include <QSharedPointer>
 #include <QVector3D>
+
+#include <cmath>
 
 // Appends a closed box from lo to hi, counter-clockwise seen from outside; turned inward for
 // cavities.
@@ -28,4 +30,30 @@ inline QSharedPointer<OlTriMesh> boxMesh(const QVector3D &lo, const QVector3D &h
     auto mesh = QSharedPointer<OlTriMesh>::create();
     appendBox(*mesh, lo, hi);
     return mesh;
+}
+
+// Appends a closed upright prism of `sides` faces round (x, y) from z0 to z1, counter-clockwise
+// seen from outside; many sides make a cylinder.
+inline void appendPrism(OlTriMesh &mesh, float x, float y, float radius, float z0, float z1, int sides)
+{
+    const int base = int(mesh.vertices.size());
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2.0 * M_PI * i / sides;
+        const float px = x + radius * float(std::cos(a));
+        const float py = y + radius * float(std::sin(a));
+        mesh.vertices.emplace_back(px, py, z0);
+        mesh.vertices.emplace_back(px, py, z1);
+    }
+    mesh.vertices.emplace_back(x, y, z0);
+    mesh.vertices.emplace_back(x, y, z1);
+    const int bottom = base + 2 * sides;
+    const int top = bottom + 1;
+    for (int i = 0; i < sides; ++i) {
+        const int j = (i + 1) % sides;
+        const int b0 = base + 2 * i, t0 = b0 + 1, b1 = base + 2 * j, t1 = b1 + 1;
+        mesh.faces.emplace_back(b0, b1, t1);
+        mesh.faces.emplace_back(b0, t1, t0);
+        mesh.faces.emplace_back(bottom, b1, b0);
+        mesh.faces.emplace_back(top, t0, t1);
+    }
 }

@@ -2,14 +2,19 @@
 #include "instnode.h"
 #include "orltest.h"
 #include "previewrender.h"
+#include "raftsupportnode.h"
 #include "rasterslicer.h"
 #include "scene.h"
+#include "tinysupportnode.h"
+#include "treeelementsupportnode.h"
 
 #include <QDir>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -56,7 +61,109 @@ bool onlyBlackAndWhite(const QImage &image)
     return true;
 }
 
+// The layer draw as it was before the faster paths, kept as what they must give: every node
+// drawn three times through the scene (surfaces facing the camera counted up, those facing away
+// counted down, with saturating steps, then painted where the count stayed above zero). Each
+// layer gets a buffer of its own: into a reused multisampled buffer Mesa's software renderer
+// drew this sequence as if it had one sample, from the second layer on.
+class StencilReference : public RasterSlicer {
+public:
+    explicit StencilReference(Scene *scene) : RasterSlicer(scene, nullptr) {}
+
+    QImage render(float layermm, const QSize &size, int samples)
+    {
+        QOpenGLShaderProgram *program = mScene->getShader("raster_slice");
+        if (mFbo && mContext->makeCurrent(this)) {
+            delete mFbo;
+            mFbo = nullptr;
+        }
+        makeFbo(size, QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && samples >= 2 ? samples : 0);
+        if (!program || !beginRender())
+            return QImage();
+        resetCamera(mFbo->width(), mFbo->height());
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_STENCIL_TEST);
+        ShaderSpace::RenderOptional opt;
+        opt.sceneUniforms = false;
+        opt.depthTest = false;
+        opt.primitive = GL_TRIANGLES;
+        opt.shaderName = "raster_slice";
+        opt.context = mContext;
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_INCR);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP);
+        setRenderOptional(program, layermm);
+        mScene->drawMeshNodes(opt);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_KEEP);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_DECR);
+        setRenderOptional(program, layermm);
+        mScene->drawMeshNodes(opt);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+        setRenderOptional(program, layermm);
+        mScene->drawMeshNodes(opt);
+        glDisable(GL_STENCIL_TEST);
+        return finishRender(nullptr);
+    }
+};
+
+// A layer renderer that draws or scan-converts as ORLINDESK_RASTER says while it is made.
+std::unique_ptr<RasterSlicer> forcedSlicer(Scene *scene, const char *path)
+{
+    const QByteArray before = qgetenv("ORLINDESK_RASTER");
+    qputenv("ORLINDESK_RASTER", path);
+    auto slicer = std::make_unique<RasterSlicer>(scene, nullptr);
+    if (before.isNull())
+        qunsetenv("ORLINDESK_RASTER");
+    else
+        qputenv("ORLINDESK_RASTER", before);
+    return slicer;
+}
+
+double litArea(const QImage &image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            sum += qRed(row[x]);
+    }
+    return sum / 255.0;
+}
+
+// Pixels where the images differ, and how many of them lie off the reference's region borders
+// (no neighbour of another value in the reference).
+QPair<int, int> differences(const QImage &reference, const QImage &image)
+{
+    int differing = 0, inside = 0;
+    for (int y = 0; y < reference.height(); ++y) {
+        if (std::memcmp(reference.constScanLine(y), image.constScanLine(y), size_t(reference.bytesPerLine())) == 0)
+            continue;
+        for (int x = 0; x < reference.width(); ++x) {
+            const QRgb want = reference.pixel(x, y);
+            if (image.pixel(x, y) == want)
+                continue;
+            ++differing;
+            bool border = false;
+            for (int dy = -1; dy <= 1 && !border; ++dy)
+                for (int dx = -1; dx <= 1 && !border; ++dx)
+                    border = reference.valid(x + dx, y + dy) && reference.pixel(x + dx, y + dy) != want;
+            inside += border ? 0 : 1;
+        }
+    }
+    return {differing, inside};
+}
+
+// The fixtures of the comparison: each fills a scene on the row-0 printer.
+using Fixture = std::function<void(Scene *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Fixture)
 
 class TestOffscreen : public QObject {
     Q_OBJECT
@@ -76,6 +183,8 @@ private slots:
     void multisampledEdges();
     void withoutContext();
     void preview();
+    void pathsGiveTheStencilDraw_data();
+    void pathsGiveTheStencilDraw();
 
 private:
     QImage layer(float height, int samples = 1, bool *ok = nullptr);
@@ -254,6 +363,146 @@ void TestOffscreen::preview()
     }
     QVERIFY2(model > 2000, qPrintable(QString("%1 model samples").arg(model)));
     image.save(QDir::temp().filePath("preview.png"));
+}
+
+void TestOffscreen::pathsGiveTheStencilDraw_data()
+{
+    QTest::addColumn<Fixture>("fixture");
+    QTest::addColumn<QVector<float>>("heights");
+    QTest::addColumn<int>("level");
+
+    // Layer heights as the layer set makes them: the middle of the layer of index i.
+    auto layer = [](int i) { return float(i) * 0.05f + 0.05f * 0.5f; };
+    const QVector<std::tuple<const char *, Fixture, QVector<float>>> fixtures = {
+        {"cube",
+         [](Scene *scene) { scene->AddTriMesh(boxMesh({-10, -10, 0}, {10, 10, 20}), "InstNode", 3, nullptr); },
+         {layer(0), layer(100), layer(399), 20.02f}},
+        {"hollow shell",
+         [](Scene *scene) {
+             auto mesh = QSharedPointer<OlTriMesh>::create();
+             appendBox(*mesh, {-12, -12, 0}, {12, 12, 20});
+             appendBox(*mesh, {-8, -8, 4}, {8, 8, 16}, true);
+             scene->AddTriMesh(mesh, "InstNode", 3, nullptr);
+         },
+         {layer(40), layer(200), layer(330)}},
+        {"two overlapping models",
+         [](Scene *scene) {
+             scene->AddTriMesh(boxMesh({-14, -9, 0}, {4, 9, 12}), "InstNode", 0, nullptr);
+             auto cylinder = QSharedPointer<OlTriMesh>::create();
+             appendPrism(*cylinder, 6, 3, 9, 0, 16, 90);
+             scene->AddTriMesh(cylinder, "InstNode", 0, nullptr);
+         },
+         {layer(20), layer(200), layer(300)}},
+        {"mirrored instance",
+         [](Scene *scene) {
+             auto mesh = QSharedPointer<OlTriMesh>::create();
+             appendBox(*mesh, {0, 0, 0}, {16, 6, 10});
+             appendPrism(*mesh, 3, 12, 5, 0, 14, 40);
+             InstNode *node = scene->AddTriMesh(mesh, "InstNode", 3, nullptr);
+             node->SetMirror(QVector4D(1, 0, 0, 0), true);
+         },
+         {layer(50), layer(150), layer(250)}},
+        {"rotated instance",
+         [](Scene *scene) {
+             auto mesh = QSharedPointer<OlTriMesh>::create();
+             appendBox(*mesh, {-12, -6, -5}, {12, 6, 5});
+             appendPrism(*mesh, 0, 0, 8, -9, 9, 64);
+             InstNode *node = scene->AddTriMesh(mesh, "InstNode", 3, nullptr);
+             node->AddAxisRotate(31.0f, QVector3D(0, 0, 1));
+             node->AddAxisRotate(23.0f, QVector3D(1, 0, 0));
+         },
+         {layer(10), layer(120), layer(260), layer(390)}},
+        {"model on supports with a raft",
+         [](Scene *scene) {
+             // Trees and pins from the plate into the model's underside, on a raft: bodies that
+             // overlap one another and the model, drawn through the supports' own transforms.
+             InstNode *model = scene->AddTriMesh(boxMesh({-10, -7, 4}, {10, 7, 14}), "InstNode", 0, nullptr);
+             const TreeShapePara trunk{SupportShapeStructArray[SupportShapePara::Medium].top,
+                                       SupportShapeStructArray[SupportShapePara::Medium].mid,
+                                       SupportShapeStructArray[SupportShapePara::Medium].bott};
+             std::vector<MV_AutoSupport::TreeInfo::TreeElement> trees;
+             for (float x : {-7.0f, 0.0f, 7.0f}) {
+                 MV_AutoSupport::TreeInfo::TreeElement tree;
+                 tree.trunkTop = MV_AutoSupport::Vec3f(x, -4, 4.5f);
+                 tree.trunkPoints = {MV_AutoSupport::Vec3f(x, -4, 1.5f), MV_AutoSupport::Vec3f(x, -4, 0.5f)};
+                 trees.push_back(tree);
+             }
+             TreeElementSupportNode::GenerateTreeElements(model, trees, trunk);
+             TinySupportNode::GenerateTinyPins(
+                 model, {{MV_AutoSupport::Vec3f(-5, 4, 0.5f), MV_AutoSupport::Vec3f(-5, 4, 4.5f)},
+                         {MV_AutoSupport::Vec3f(5, 4, 0.5f), MV_AutoSupport::Vec3f(5, 4, 4.5f)}},
+                 {TinyShapePara{0.8f}, TinyShapePara{0.8f}});
+             QSharedPointer<OlTriMesh> raft = boxMesh({-13, -10, 0}, {13, 10, 1});
+             RaftSupportShape shape{QStringLiteral("Cell"), 1, 1, 45};
+             RaftSupportNode::GenerateRaftSupport(model, raft, shape);
+         },
+         {layer(5), layer(15), layer(30), layer(60), layer(88), layer(150)}},
+        {"layer exactly at a face",
+         [layer](Scene *scene) {
+             // One box ends exactly at the layer height, another begins there.
+             scene->AddTriMesh(boxMesh({-12, -8, 0}, {-2, 8, layer(100)}), "InstNode", 0, nullptr);
+             scene->AddTriMesh(boxMesh({2, -8, layer(100)}, {12, 8, 10}), "InstNode", 0, nullptr);
+         },
+         {layer(99), layer(100), layer(101)}},
+    };
+    for (const auto &f : fixtures)
+        for (int level : {1, 4})
+            QTest::newRow(qPrintable(QString("%1, level %2").arg(std::get<0>(f)).arg(level)))
+                << std::get<1>(f) << std::get<2>(f) << level;
+}
+
+// The drawn and the scan-converted layers against the stencil draw they replace: drawn layers
+// pixel for pixel; scan-converted ones at one sample only on region borders, at most 0.05 % of
+// the lit pixels, and in lit area within 0.1 % at four.
+void TestOffscreen::pathsGiveTheStencilDraw()
+{
+    QFETCH(Fixture, fixture);
+    QFETCH(QVector<float>, heights);
+    QFETCH(int, level);
+    m_scene->setMachine(LcdMachineTypes[0]);
+    QVERIFY2(SupportNode::FindModelData("Sphere"), "the build's support element library was not read");
+    fixture(m_scene.get());
+    const QSize screen(LcdMachineTypes[0].xRes, LcdMachineTypes[0].yRes);
+    StencilReference reference(m_scene.get());
+    const std::unique_ptr<RasterSlicer> drawn = forcedSlicer(m_scene.get(), "gpu");
+    const std::unique_ptr<RasterSlicer> scanned = forcedSlicer(m_scene.get(), "cpu");
+    QVERIFY(!drawn->drawsOnCpu());
+    QVERIFY(scanned->drawsOnCpu());
+    drawn->createFbo(screen, level);
+    scanned->createFbo(screen, level);
+    int litLayers = 0;
+    for (float height : heights) {
+        const QString at = QString("at %1 mm").arg(double(height), 0, 'f', 4);
+        const QImage want = reference.render(height, screen, level);
+        bool ok = false;
+        const QImage gpu = drawn->renderLayerImage(height, &ok);
+        QVERIFY2(ok, qPrintable("the drawn layer failed " + at));
+        const QImage cpu = scanned->renderLayerImage(height, &ok);
+        QVERIFY2(ok, qPrintable("the scan-converted layer failed " + at));
+        QCOMPARE(want.size(), screen);
+        QCOMPARE(gpu.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(cpu.format(), QImage::Format_ARGB32_Premultiplied);
+        const QPair<int, int> gpuDiff = differences(want, gpu);
+        if (gpuDiff.first) { want.save("/tmp/i23_want.png"); gpu.save("/tmp/i23_gpu.png");
+            for (int y = 0; y < want.height(); ++y) for (int x = 0; x < want.width(); ++x) if (want.pixel(x,y) != gpu.pixel(x,y)) { static int n = 0; if (n++ < 10) qWarning("DIFF %d %d want %08x got %08x", x, y, want.pixel(x,y), gpu.pixel(x,y)); }
+        }
+        QVERIFY2(gpuDiff.first == 0, qPrintable(QString("%1 drawn pixels differ %2").arg(gpuDiff.first).arg(at)));
+        const double area = litArea(want);
+        litLayers += area > 0 ? 1 : 0;
+        const QPair<int, int> cpuDiff = differences(want, cpu);
+        QVERIFY2(cpuDiff.second == 0,
+                 qPrintable(QString("%1 scan-converted pixels differ off the borders %2").arg(cpuDiff.second).arg(at)));
+        if (level == 1) {
+            QVERIFY2(cpuDiff.first <= 0.0005 * area,
+                     qPrintable(QString("%1 of %2 lit pixels differ %3").arg(cpuDiff.first).arg(area).arg(at)));
+        } else {
+            const double cpuArea = litArea(cpu);
+            QVERIFY2(std::abs(cpuArea - area) <= 0.001 * area,
+                     qPrintable(QString("lit area %1 instead of %2 %3").arg(cpuArea).arg(area).arg(at)));
+        }
+    }
+    QVERIFY2(litLayers > 0, "no height of the fixture cuts anything");
+    QVERIFY(m_gl->makeCurrent());
 }
 
 QTEST_MAIN(TestOffscreen)

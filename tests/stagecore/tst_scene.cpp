@@ -1,4 +1,5 @@
 #include "boxmesh.h"
+#include "bvhspatial.h"
 #include "cameramachine.h"
 #include "cameramodel.h"
 #include "instnode.h"
@@ -92,6 +93,7 @@ private slots:
     void deleteByMode_data();
     void deleteByMode();
     void attachedMeshFollows();
+    void rayHitIndexFollowsTheModel();
     void filterBoxesAndMeshes();
     void saveModelFile();
     void boundsAndClip();
@@ -426,6 +428,45 @@ void TestScene::attachedMeshFollows()
     part->UpdateBBox(true);
     QCOMPARE(part->GetBBox().minbound(), QVector3D(29, -1, 9));
     QCOMPARE(part->GetBBox().min[0], 29.0f);
+}
+
+void TestScene::rayHitIndexFollowsTheModel()
+{
+    InstNode *model = addBox({0, 0, 0}, {10, 10, 10});
+    m_scene->AddTriMeshToNode(boxMesh({2, 2, 10}, {4, 4, 12}), "InstNode", model);
+    auto *part = qobject_cast<InstNode *>(model->GetChildren().back());
+    QVERIFY(part);
+    const Ray down(trimesh::vec3(0, 0, 30), trimesh::vec3(0, 0, -1));
+    auto depth = [&down](InstNode *node) {
+        HitRecord record;
+        return node->GetSpatialSpace()->hit(down, 0.001f, 1e30f, record) ? record.t : -1.0f;
+    };
+
+    QVERIFY(model->GetSpatialSpace()->isStale());
+    model->SpaceSpatial(nullptr);
+    part->SpaceSpatial(nullptr);
+    QVERIFY(!model->GetSpatialSpace()->isStale());
+    QCOMPARE(depth(model), 20.0f);
+    QCOMPARE(depth(part), -1.0f);
+
+    // Queries see the old place until the index is rebuilt, the attached mesh's included.
+    model->MoveWPos(QVector3D(-3, -3, 2));
+    QVERIFY(model->GetSpatialSpace()->isStale());
+    QVERIFY(part->GetSpatialSpace()->isStale());
+    QCOMPARE(depth(model), 20.0f);
+    model->SpaceSpatial(nullptr);
+    part->SpaceSpatial(nullptr);
+    QCOMPARE(depth(model), 18.0f);
+    QCOMPARE(depth(part), 16.0f);
+
+    // Mirroring turns the winding; the index still sees the outside.
+    model->SetMirror(QVector4D(0, 0, 1, 0), false);
+    model->SpaceSpatial(nullptr);
+    QCOMPARE(depth(model), 18.0f);
+
+    auto *copy = static_cast<InstNode *>(model->clone());
+    QVERIFY(copy->GetSpatialSpace()->isStale());
+    delete copy;
 }
 
 void TestScene::filterBoxesAndMeshes()

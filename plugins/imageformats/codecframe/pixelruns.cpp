@@ -10,22 +10,25 @@ namespace CodecFrame {
 namespace {
 
 #if defined(__SSE2__)
-// How far ahead of the comparisons the image is fetched, in pixels. The scan is bound by memory,
+// How far ahead of the comparisons the image is fetched, in bytes. The scan is bound by memory,
 // not by the comparisons, and the hardware alone fetches too late for it: a fetch 4 KiB ahead
 // makes it about a third faster.
-constexpr std::ptrdiff_t kFetchAhead = 1024;
+constexpr std::ptrdiff_t kFetchAhead = 4096;
 #endif
 
 // The first pixel from p on that differs from value, or end; imageEnd is the end of the whole
 // image, which stays readable ahead of p. Layer rows are mostly long equal spans, so where SSE2
-// is there sixteen pixels are compared per step.
-const quint32 *skipEqual(const quint32 *p, const quint32 *end, const quint32 *imageEnd, quint32 value)
+// is there 64 bytes are compared per step.
+template <class Pixel>
+const Pixel *skipEqual(const Pixel *p, const Pixel *end, const uchar *imageEnd, Pixel value)
 {
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi32(int(value));
-    while (end - p >= 16) {
-        if (imageEnd - p > kFetchAhead)
-            _mm_prefetch(reinterpret_cast<const char *>(p + kFetchAhead), _MM_HINT_T0);
+    constexpr std::ptrdiff_t kStep = 64 / sizeof(Pixel);
+    const __m128i wanted = sizeof(Pixel) == 4 ? _mm_set1_epi32(int(value)) : _mm_set1_epi8(char(value));
+    while (end - p >= kStep) {
+        const uchar *bytes = reinterpret_cast<const uchar *>(p);
+        if (imageEnd - bytes > kFetchAhead)
+            _mm_prefetch(reinterpret_cast<const char *>(bytes + kFetchAhead), _MM_HINT_T0);
         const __m128i *q = reinterpret_cast<const __m128i *>(p);
         const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(q), wanted);
         const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(q + 1), wanted);
@@ -33,7 +36,7 @@ const quint32 *skipEqual(const quint32 *p, const quint32 *end, const quint32 *im
         const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(q + 3), wanted);
         if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))) != 0xFFFF)
             break;
-        p += 16;
+        p += kStep;
     }
 #else
     Q_UNUSED(imageEnd);
@@ -43,35 +46,107 @@ const quint32 *skipEqual(const quint32 *p, const quint32 *end, const quint32 *im
     return p;
 }
 
-} // namespace
+// Grows the runs by count pixels of value.
+class RunList {
+public:
+    explicit RunList(int height) { m_runs.reserve(size_t(height) * 4); }
+    void add(quint32 value, quint32 count)
+    {
+        if (value != m_value && m_length > 0) {
+            m_runs.push_back({m_value, m_length});
+            m_length = 0;
+        }
+        m_value = value;
+        m_length += count;
+    }
+    std::vector<PixelRun> take()
+    {
+        m_runs.push_back({m_value, m_length});
+        return std::move(m_runs);
+    }
 
-std::vector<PixelRun> pixelRuns(const QImage &image)
+private:
+    std::vector<PixelRun> m_runs;
+    quint32 m_value = 0;
+    quint32 m_length = 0;
+};
+
+// 32-bit and 8-bit pixels: equal spans skipped a block at a time; toArgb gives a pixel's value.
+template <class Pixel, class ToArgb>
+std::vector<PixelRun> wordRuns(const QImage &image, ToArgb toArgb)
 {
-    std::vector<PixelRun> runs;
-    const int width = image.width();
-    const int height = image.height();
-    if (width <= 0 || height <= 0)
-        return runs;
-    runs.reserve(size_t(height) * 4);
-    quint32 value = *reinterpret_cast<const quint32 *>(image.constScanLine(0));
-    quint32 length = 0;
-    const quint32 *imageEnd = reinterpret_cast<const quint32 *>(image.constBits() + image.sizeInBytes());
-    for (int y = 0; y < height; ++y) {
-        const quint32 *p = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        const quint32 *end = p + width;
+    RunList runs(image.height());
+    const uchar *imageEnd = image.constBits() + image.sizeInBytes();
+    for (int y = 0; y < image.height(); ++y) {
+        const Pixel *p = reinterpret_cast<const Pixel *>(image.constScanLine(y));
+        const Pixel *end = p + image.width();
         while (p != end) {
-            const quint32 *q = skipEqual(p, end, imageEnd, value);
-            length += quint32(q - p);
-            if (q == end)
-                break;
-            runs.push_back({value, length});
-            value = *q;
-            length = 0;
+            const Pixel *q = skipEqual(p + 1, end, imageEnd, *p);
+            runs.add(toArgb(*p), quint32(q - p));
             p = q;
         }
     }
-    runs.push_back({value, length});
-    return runs;
+    return runs.take();
+}
+
+// One bit per pixel: whole bytes of equal bits are skipped as 8-bit pixels, the rest read bit
+// by bit.
+std::vector<PixelRun> bitRuns(const QImage &image)
+{
+    RunList runs(image.height());
+    const quint32 colours[2] = {image.color(0), image.color(1)};
+    const bool msbFirst = image.format() == QImage::Format_Mono;
+    const uchar *imageEnd = image.constBits() + image.sizeInBytes();
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        int x = 0;
+        while (x < width) {
+            const uchar byte = row[x >> 3];
+            if ((x & 7) == 0 && (byte == 0x00 || byte == 0xFF) && width - x >= 8) {
+                const uchar *end = row + (width >> 3);
+                const uchar *q = skipEqual(row + (x >> 3) + 1, end, imageEnd, byte);
+                const int count = int(q - row) * 8 - x;
+                runs.add(colours[byte & 1], quint32(count));
+                x += count;
+                continue;
+            }
+            const int bit = msbFirst ? (byte >> (7 - (x & 7))) & 1 : (byte >> (x & 7)) & 1;
+            runs.add(colours[bit], 1);
+            ++x;
+        }
+    }
+    return runs.take();
+}
+
+bool twoColours(const QImage &image)
+{
+    return (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB)
+           && image.colorCount() >= 2;
+}
+
+} // namespace
+
+QImage runSource(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_Grayscale8:
+        return image;
+    default:
+        return twoColours(image) ? image : image.convertToFormat(QImage::Format_ARGB32);
+    }
+}
+
+std::vector<PixelRun> pixelRuns(const QImage &image)
+{
+    if (image.width() <= 0 || image.height() <= 0)
+        return {};
+    if (image.format() == QImage::Format_Grayscale8)
+        return wordRuns<uchar>(image, [](uchar grey) { return opaqueGrey(grey); });
+    if (twoColours(image))
+        return bitRuns(image);
+    return wordRuns<quint32>(image, [](quint32 argb) { return argb; });
 }
 
 } // namespace CodecFrame

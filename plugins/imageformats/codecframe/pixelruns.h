@@ -15,8 +15,13 @@ struct PixelRun {
     quint32 length;
 };
 
-// image must be in QImage::Format_ARGB32.
+// The runs of an image that runSource gave; their values are those of the image converted to
+// QImage::Format_ARGB32, whatever its format.
 std::vector<PixelRun> pixelRuns(const QImage &image);
+// What pixelRuns reads: the image itself when it is 32-bit ARGB, 8-bit grey, or one bit
+// per pixel with both table colours (a slicer's compact layers, read without a copy), else the
+// image converted to QImage::Format_ARGB32.
+QImage runSource(const QImage &image);
 
 // Paints count pixels from the linear pixel index from (row by row) with argb, clipped to the
 // image. image is a 32-bit format, whose rows follow each other without padding.

@@ -11,7 +11,7 @@ bool OlkImageHandler::write(const QImage &source)
     FileHeader header;
     if (!startWrite(source, &header))
         return false;
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = runSource(source);
     const quint32 planes = writeLevelCount();
     header.field20 = planes;
     const quint64 pixelCount = quint64(image.width()) * quint64(image.height());

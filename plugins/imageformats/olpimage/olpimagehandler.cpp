@@ -26,7 +26,7 @@ bool OlpImageHandler::write(const QImage &source)
     FileHeader header;
     if (!startWrite(source, &header))
         return false;
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = runSource(source);
     header.field20 = writeLevelCount();
 
     std::vector<char> runs;

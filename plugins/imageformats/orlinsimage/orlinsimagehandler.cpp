@@ -35,7 +35,7 @@ bool OrlinsImageHandler::write(const QImage &source)
     FileHeader header;
     if (!startWrite(source, &header))
         return false;
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = runSource(source);
     header.field20 = 1;
 
     std::vector<char> bits;
