@@ -107,13 +107,19 @@ Job &job()
     return *current;
 }
 
-void BM_SaveScene(benchmark::State &state)
+// Prepares the job once; false, with the benchmark skipped, when it cannot run.
+bool ready(benchmark::State &state)
 {
     static const QString error = job().prepare();
-    if (!error.isEmpty()) {
+    if (!error.isEmpty())
         state.SkipWithError(qPrintable(error));
+    return error.isEmpty();
+}
+
+void BM_SaveScene(benchmark::State &state)
+{
+    if (!ready(state))
         return;
-    }
     for (auto _ : state) {
         if (!job().scene->SaveSceneFile(job().path))
             state.SkipWithError("save failed");
@@ -123,11 +129,8 @@ void BM_SaveScene(benchmark::State &state)
 
 void BM_OpenScene(benchmark::State &state)
 {
-    static const QString error = job().prepare();
-    if (!error.isEmpty()) {
-        state.SkipWithError(qPrintable(error));
+    if (!ready(state))
         return;
-    }
     for (auto _ : state) {
         if (!job().scene->OpenSceneFile(job().path))
             state.SkipWithError("open failed");

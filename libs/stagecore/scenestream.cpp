@@ -18,8 +18,6 @@ constexpr qint64 kPointBytes = 3 * kWordBytes;
 constexpr qint64 kTreeNodeBytes = kPointBytes + kWordBytes;
 // The smallest element: a root without children, the trunk top and an empty point count.
 constexpr qint64 kTreeElementBytes = kTreeNodeBytes + kPointBytes + kWordBytes;
-// Five empty strings and twelve floats.
-constexpr qint64 kTreeShapeBytes = 5 * kWordBytes + 12 * kWordBytes;
 // Converted through a buffer of this many words.
 constexpr qint64 kChunkWords = 1 << 14;
 // Read in pieces, so no single read length overflows.
@@ -64,15 +62,7 @@ void writeTreeNode(QDataStream &stream, const TreeNode &node)
 
 bool readPointList(QDataStream &stream, std::vector<Vec3f> &points)
 {
-    qint32 count = 0;
-    if (!SceneStream::readCount(stream, count, kPointBytes))
-        return false;
-    points.resize(size_t(count));
-    for (Vec3f &p : points) {
-        if (!SceneStream::readPoint(stream, p))
-            return false;
-    }
-    return true;
+    return SceneStream::readList(stream, points, kPointBytes, SceneStream::readPoint);
 }
 
 // Pins and bars: a count, then two points each.
@@ -90,34 +80,18 @@ void writePairs(QDataStream &stream, const std::vector<std::vector<Vec3f>> &pair
 
 bool readPairs(QDataStream &stream, std::vector<std::vector<Vec3f>> &pairs)
 {
-    qint32 count = 0;
-    if (!SceneStream::readCount(stream, count, 2 * kPointBytes))
-        return false;
-    pairs.assign(size_t(count), std::vector<Vec3f>(2));
-    for (std::vector<Vec3f> &pair : pairs) {
-        if (!SceneStream::readPoint(stream, pair[0]) || !SceneStream::readPoint(stream, pair[1]))
-            return false;
-    }
-    return true;
+    return SceneStream::readList(stream, pairs, 2 * kPointBytes, [](QDataStream &s, std::vector<Vec3f> &pair) {
+        pair.resize(2);
+        return SceneStream::readPoint(s, pair[0]) && SceneStream::readPoint(s, pair[1]);
+    });
 }
 
+// Read into the list in place, so the caller's clean-up frees every tree read before a failure.
 bool readElements(QDataStream &stream, std::vector<TreeInfo::TreeElement> &elements)
 {
-    qint32 count = 0;
-    if (!SceneStream::readCount(stream, count, kTreeElementBytes))
-        return false;
-    elements.reserve(size_t(count));
-    for (qint32 i = 0; i < count; ++i) {
-        TreeInfo::TreeElement element;
-        if (!readTreeNode(stream, 0, element.root))
-            return false;
-        // Kept at once, so the caller's clean-up frees the tree if the rest fails.
-        elements.push_back(element);
-        if (!SceneStream::readPoint(stream, elements.back().trunkTop)
-            || !readPointList(stream, elements.back().trunkPoints))
-            return false;
-    }
-    return true;
+    return SceneStream::readList(stream, elements, kTreeElementBytes, [](QDataStream &s, TreeInfo::TreeElement &e) {
+        return readTreeNode(s, 0, e.root) && SceneStream::readPoint(s, e.trunkTop) && readPointList(s, e.trunkPoints);
+    });
 }
 
 bool readRelations(QDataStream &stream, std::map<int, std::set<int>> &relations)
@@ -280,7 +254,7 @@ QDataStream &operator<<(QDataStream &stream, const TreeShapePara &shape)
 QDataStream &operator>>(QDataStream &stream, TreeShapePara &shape)
 {
     using namespace SceneStream;
-    if (bytesLeft(stream) < kTreeShapeBytes) {
+    if (bytesLeft(stream) < SceneStream::kTreeShapeBytes) {
         fail(stream);
         return stream;
     }

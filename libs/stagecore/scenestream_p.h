@@ -12,10 +12,14 @@
 #include <QDataStream>
 #include <QString>
 
+#include <vector>
+
 namespace SceneStream {
 
 // Joints above joints; far more than a support tree ever has, few enough for the recursion.
 constexpr int kMaxTreeDepth = 256;
+// A TreeShapePara at the least: five empty strings and twelve floats.
+constexpr qint64 kTreeShapeBytes = 5 * 4 + 12 * 4;
 
 // Little-endian with single-precision floats, as every part of the file is written.
 void setup(QDataStream &stream);
@@ -31,6 +35,22 @@ bool readFloat(QDataStream &stream, float &value);
 bool readPoint(QDataStream &stream, MV_AutoSupport::Vec3f &point);
 void writePoint(QDataStream &stream, const MV_AutoSupport::Vec3f &point);
 bool readString(QDataStream &stream, QString &text);
+
+// An int32 count, then that many records read by readOne(stream, record), each taking at
+// least recordBytes.
+template <class T, class ReadOne>
+bool readList(QDataStream &stream, std::vector<T> &list, qint64 recordBytes, ReadOne readOne)
+{
+    qint32 count = 0;
+    if (!readCount(stream, count, recordBytes))
+        return false;
+    list.resize(size_t(count));
+    for (T &record : list) {
+        if (!readOne(stream, record))
+            return false;
+    }
+    return true;
+}
 
 // count 32-bit words (floats or ints) in file order.
 void writeWords(QDataStream &stream, const void *words, qint64 count);

@@ -47,45 +47,26 @@ void section(QDataStream &stream, SceneNodeHeaderDef &header, int index, Write w
 
 bool readPinShapes(QDataStream &stream, std::vector<TinyShapePara> &shapes)
 {
-    qint32 count = 0;
-    if (!SceneStream::readCount(stream, count, 4))
-        return false;
-    shapes.resize(size_t(count));
-    for (TinyShapePara &shape : shapes) {
-        if (!SceneStream::readFloat(stream, shape.diameter))
-            return false;
-    }
-    return true;
+    return SceneStream::readList(stream, shapes, 4, [](QDataStream &s, TinyShapePara &shape) {
+        return SceneStream::readFloat(s, shape.diameter);
+    });
 }
 
 bool readBarShapes(QDataStream &stream, std::vector<MidSupportShape> &shapes)
 {
-    qint32 count = 0;
-    // An empty name and two floats.
-    if (!SceneStream::readCount(stream, count, 12))
-        return false;
-    shapes.resize(size_t(count));
-    for (MidSupportShape &shape : shapes) {
-        if (!SceneStream::readString(stream, shape.shape) || !SceneStream::readFloat(stream, shape.diameter)
-            || !SceneStream::readFloat(stream, shape.length))
-            return false;
-    }
-    return true;
+    // An empty name and two floats at the least.
+    return SceneStream::readList(stream, shapes, 12, [](QDataStream &s, MidSupportShape &shape) {
+        return SceneStream::readString(s, shape.shape) && SceneStream::readFloat(s, shape.diameter)
+               && SceneStream::readFloat(s, shape.length);
+    });
 }
 
 bool readTreeShapes(QDataStream &stream, std::vector<TreeShapePara> &shapes)
 {
-    qint32 count = 0;
-    // Five empty names and twelve floats.
-    if (!SceneStream::readCount(stream, count, 68))
-        return false;
-    shapes.resize(size_t(count));
-    for (TreeShapePara &shape : shapes) {
-        stream >> shape;
-        if (!SceneStream::ok(stream))
-            return false;
-    }
-    return true;
+    return SceneStream::readList(stream, shapes, SceneStream::kTreeShapeBytes, [](QDataStream &s, TreeShapePara &shape) {
+        s >> shape;
+        return SceneStream::ok(s);
+    });
 }
 
 bool readRaftShape(QDataStream &stream, RaftSupportShape &shape)

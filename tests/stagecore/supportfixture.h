@@ -8,6 +8,7 @@
 #include "orltest.h"
 #include "raftsupportnode.h"
 #include "scene.h"
+#include "supportinstfilter.h"
 #include "supportnode.h"
 #include "tinysupportnode.h"
 #include "treeelementsupportnode.h"
@@ -152,6 +153,26 @@ struct EverySupport {
         CrossSupportNode::SetCrossRelations(model, relations);
         RaftSupportNode::GenerateRaftSupport(model, raft, raftShape);
     }
+};
+
+// The supports of a model as records, extracted on construction; frees the branch trees.
+struct SupportRecords {
+    MV_AutoSupport::TreeInfo info;
+    TreeElementParas paras;
+    QSharedPointer<OlTriMesh> raft = QSharedPointer<OlTriMesh>::create();
+
+    explicit SupportRecords(InstNode *model)
+    {
+        SupportInstFilter::ExtractTreeInfo(model, info, paras);
+        SupportInstFilter::ExtractRaftInfo(model, raft, paras);
+    }
+    ~SupportRecords()
+    {
+        for (auto &element : info.treeElements)
+            MV_AutoSupport::TreeNode::destroyTreeNode(element.root);
+    }
+    SupportRecords(const SupportRecords &) = delete;
+    SupportRecords &operator=(const SupportRecords &) = delete;
 };
 
 // A GL context and a scene that has read the element library of the build.

@@ -5,7 +5,6 @@
 #include "maininstfilter.h"
 #include "object3d.h"
 #include "supportfixture.h"
-#include "supportinstfilter.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -172,30 +171,13 @@ QString text(const ObjectBBox &box)
     return SupportTest::text(box.minbound()) + QStringLiteral(" .. ") + SupportTest::text(box.maxbound());
 }
 
-// The support records of a model with their shapes; frees the branch trees it holds.
-struct Supports {
-    TreeInfo info;
-    TreeElementParas paras;
-    QSharedPointer<OlTriMesh> raft = QSharedPointer<OlTriMesh>::create();
-    explicit Supports(InstNode *model)
-    {
-        SupportInstFilter::ExtractTreeInfo(model, info, paras);
-        SupportInstFilter::ExtractRaftInfo(model, raft, paras);
-    }
-    ~Supports()
-    {
-        for (auto &e : info.treeElements)
-            TreeNode::destroyTreeNode(e.root);
-    }
-};
-
 // The supports of a model as their structure and shapes, and all their coordinates in order.
 struct SupportRecord {
     QString structure;
     QVector<float> numbers;
 };
 
-SupportRecord record(const Supports &s)
+SupportRecord record(const SupportRecords &s)
 {
     SupportRecord r;
     QStringList out;
@@ -822,7 +804,7 @@ void TestSceneFile::raisedModelKeepsItsSupports()
     scene()->updateBBox();
     const ObjectBBox own = modelBox(raised);
     const ObjectBBox all = worldBox(raised);
-    const SupportRecord supports = record(Supports(raised));
+    const SupportRecord supports = record(SupportRecords(raised));
     QVERIFY(near(own.minbound().z(), 5));
     QVERIFY(near(all.minbound().z(), 0, 1e-3f));
 
@@ -831,7 +813,7 @@ void TestSceneFile::raisedModelKeepsItsSupports()
     raised = model(0);
     QVERIFY2(sameBox(modelBox(raised), own), qPrintable(text(modelBox(raised))));
     QVERIFY2(sameBox(worldBox(raised), all), qPrintable(text(worldBox(raised))));
-    const QString changed = differences(record(Supports(raised)), supports);
+    const QString changed = differences(record(SupportRecords(raised)), supports);
     QVERIFY2(changed.isEmpty(), qPrintable(changed));
     // The scene's bounds cover what was loaded.
     QVERIFY2(near(scene()->GetMaxBound().z(), 15, 1e-3f), qPrintable(text(scene()->GetMaxBound())));
@@ -865,7 +847,7 @@ void TestSceneFile::turnedWedgeSavedThreeTimes()
     supports.attachTo(part);
 
     const QVector<float> mesh = worldMesh(part);
-    const SupportRecord feet = record(Supports(part));
+    const SupportRecord feet = record(SupportRecords(part));
     for (int round = 1; round <= 3; ++round) {
         QVERIFY(!saved().isEmpty());
         QVERIFY(scene()->OpenSceneFile(path(QStringLiteral("saved.scene"))));
@@ -876,7 +858,7 @@ void TestSceneFile::turnedWedgeSavedThreeTimes()
         QCOMPARE(part->GetMirror(), QVector4D());
         const QString moved = differences(QString(), worldMesh(part), QString(), mesh);
         QVERIFY2(moved.isEmpty(), qPrintable(QStringLiteral("round %1 moved the model: %2").arg(round).arg(moved)));
-        const QString changed = differences(record(Supports(part)), feet);
+        const QString changed = differences(record(SupportRecords(part)), feet);
         QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("round %1 changed the supports: %2").arg(round).arg(changed)));
         QVERIFY2(signedVolume(*MainInstFilter::GetTriMesh(part, 7)) > 0, "faces turned inside out");
     }

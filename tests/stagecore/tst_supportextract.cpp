@@ -4,7 +4,6 @@
 #include "elementsupportnode.h"
 #include "maininstfilter.h"
 #include "supportfixture.h"
-#include "supportinstfilter.h"
 
 #include <QtTest>
 
@@ -13,24 +12,6 @@ using MV_AutoSupport::TreeInfo;
 using MV_AutoSupport::TreeNode;
 
 namespace {
-
-// Frees the branch trees extraction allocated.
-struct Extracted {
-    TreeInfo info;
-    TreeElementParas paras;
-    QSharedPointer<OlTriMesh> raft = QSharedPointer<OlTriMesh>::create();
-
-    explicit Extracted(InstNode *model)
-    {
-        SupportInstFilter::ExtractTreeInfo(model, info, paras);
-        SupportInstFilter::ExtractRaftInfo(model, raft, paras);
-    }
-    ~Extracted()
-    {
-        for (auto &element : info.treeElements)
-            TreeNode::destroyTreeNode(element.root);
-    }
-};
 
 QString points(const std::vector<Vec3f> &list)
 {
@@ -63,7 +44,7 @@ bool sameTree(const TreeNode *a, const TreeNode *b, const QVector3D &shift = {})
 }
 
 // Whether what was extracted is what the fixture built, moved by shift.
-QString differences(const Extracted &got, const EverySupport &made, const QVector3D &shift = {})
+QString differences(const SupportRecords &got, const EverySupport &made, const QVector3D &shift = {})
 {
     QStringList out;
     if (got.info.tinyPins.size() != made.pins.size())
@@ -180,7 +161,7 @@ void TestSupportExtract::everyKind()
     EverySupport made;
     made.attachTo(m_model);
     m_model->MoveWPos(move);
-    const Extracted got(m_model);
+    const SupportRecords got(m_model);
     const QString wrong = differences(got, made, move);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // The raft mesh comes out in world coordinates too.
@@ -211,7 +192,7 @@ void TestSupportExtract::passedOverChildrenStillCount()
         if (auto *tree = qobject_cast<ElementSupportNode *>(child))
             tree->SetCrossBars({1});
     }
-    const Extracted got(m_model);
+    const SupportRecords got(m_model);
     QCOMPARE(got.info.crossBars.size(), size_t(1));
     QCOMPARE(got.info.treeElements.size(), size_t(2));
     const std::map<int, std::set<int>> expected{{0, {0}}, {1, {0}}};
@@ -225,7 +206,7 @@ void TestSupportExtract::relationToAMissingBarIsDropped()
     BaseNode *treeGroup = m_model->HasType(QStringLiteral("ArborNode"), false);
     qobject_cast<ElementSupportNode *>(treeGroup->GetChildren()[1])->SetCrossBars({0, 4});
     qobject_cast<ElementSupportNode *>(treeGroup->GetChildren()[0])->SetCrossBars({});
-    const Extracted got(m_model);
+    const SupportRecords got(m_model);
     // Every tree has an entry, an empty one without bars.
     const std::map<int, std::set<int>> expected{{0, {}}, {1, {0}}};
     QCOMPARE(got.info.relatedBars, expected);
@@ -235,13 +216,13 @@ void TestSupportExtract::restoreIntoAnotherModel()
 {
     EverySupport made;
     made.attachTo(m_model);
-    Extracted got(m_model);
+    SupportRecords got(m_model);
 
     InstNode *other = m_fixture->addModel();
     other->MoveWPos(QVector3D(0, 0, 5));
     SupportInstFilter::RestoreTreeInfo(other, got.info, got.paras);
     SupportInstFilter::RestoreRaftInfo(other, got.raft, got.paras);
-    const Extracted again(other);
+    const SupportRecords again(other);
     const QString wrong = differences(again, made);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     auto *bar = qobject_cast<CrossSupportNode *>(other->HasType(QStringLiteral("CrossSupportNode"), false)->GetChildren()[0]);
