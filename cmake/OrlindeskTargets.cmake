@@ -67,6 +67,16 @@ function(orl_add_test name)
   if(NOT ARG_GL)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
+  if(ORL_SANITIZE)
+    # Mesa's driver leaks at exit and is unloaded before the leak check, so its allocations
+    # cannot even be told apart from ours: the OpenGL tests run without leak detection.
+    if(ARG_GL)
+      orl_sanitizer_test_environment(sanitizer_env 0)
+    else()
+      orl_sanitizer_test_environment(sanitizer_env 1)
+    endif()
+    list(APPEND env ${sanitizer_env})
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 

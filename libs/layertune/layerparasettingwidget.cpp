@@ -1,5 +1,7 @@
 #include "layerparasettingwidget.h"
 
+#include "formteardown.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -132,7 +134,11 @@ LayerParaSettingWidget::LayerParaSettingWidget(QWidget* parent)
     connect(ui->expTimeEdit, &QLineEdit::editingFinished, this, &LayerParaSettingWidget::PushExpTime);
 }
 
-LayerParaSettingWidget::~LayerParaSettingWidget() { delete ui; }
+LayerParaSettingWidget::~LayerParaSettingWidget()
+{
+    silenceForTeardown(this);
+    delete ui;
+}
 
 void LayerParaSettingWidget::showPara(const PerLayerPara& para)
 {

@@ -100,6 +100,8 @@ qint64 FileDownloader::localFileSize() const
 
 void FileDownloader::endUpload()
 {
+    // An answer already queued for this upload must not bring it back.
+    stopRequested = true;
     state = Ready;
     file.close();
 }
@@ -221,7 +223,7 @@ void FileDownloader::sendFinishedFile()
 void FileDownloader::ackPrepareFile(bool Continuingly, int newGroupSize, int newPackageSize, int group,
                                     QList<qint32> indices)
 {
-    if (state != Ready)
+    if (state != Ready || stopRequested)
         return;
     state = Running;
     if (Continuingly) {

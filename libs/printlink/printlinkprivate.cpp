@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QNetworkDatagram>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -32,7 +33,6 @@ constexpr quint8 kAckPrepareGroup = 0xF6;
 constexpr quint8 kAckGroupEnd = 0xF4;
 constexpr quint8 kAckStop = 0xF3;
 constexpr quint8 kAckFileFinished = 0xF2;
-constexpr char kLengthMismatch = char(0xFF);
 
 // Reads `count` package indices after `offset`, at most as many as the datagram holds.
 QList<qint32> readIndices(const QByteArray &datagram, int offset, qint32 count)
@@ -55,6 +55,27 @@ QList<qint32> readIndices(const QByteArray &datagram, int offset, qint32 count)
 bool indicesWithin(const QList<qint32> &indices, qint64 first, qint64 last)
 {
     return std::all_of(indices.begin(), indices.end(), [&](qint32 i) { return i >= first && i <= last; });
+}
+
+// Whether an acknowledgement is as long as the values it announces: a resume answer and a list
+// of missing packages count the indices that follow them.
+bool valuesComplete(const QByteArray &datagram, quint8 cmd, quint8 code)
+{
+    qint64 fixedSize = 0;
+    int countOffset = 0;
+    if (cmd == kAckPrepareFile && code == 1) {
+        fixedSize = kResumeFixedSize;
+        countOffset = kResumeFixedSize - 4;
+    } else if (cmd == kAckGroupEnd && code == 2) {
+        fixedSize = kMissingFixedSize;
+        countOffset = kMissingFixedSize - 4;
+    } else {
+        return true;
+    }
+    if (datagram.size() < fixedSize)
+        return false;
+    const qint32 count = qFromBigEndian<qint32>(datagram.constData() + countOffset);
+    return count >= 0 && datagram.size() == fixedSize + 4 * qint64(count);
 }
 
 // Words whose field 2 counts the data fields that follow it.
@@ -413,10 +434,20 @@ void PrintLinkPrivate::parseAcknowledgement(const QByteArray &datagram)
 {
     const quint8 cmd = quint8(datagram.at(kAckCommandOffset));
     const quint8 code = quint8(datagram.at(kAckCodeOffset));
-    if (preCmd == QStringLiteral("0x%1").arg(quint8(~cmd), 0, 16)) {
-        retryTimer.stop();
-        preCmd.clear();
+    // Only the answer to the packet waited for is acted on. A late duplicate, an answer to a step
+    // the upload has passed or never reached, and a datagram cut short or padded are dropped as if
+    // lost: the retry timer keeps running and the resent packet brings the answer.
+    if (preCmd.isEmpty() || preCmd != QStringLiteral("0x%1").arg(quint8(~cmd), 0, 16)) {
+        qCDebug(lcPrintLink) << "dropped an acknowledgement that answers nothing awaited:" << datagram.toHex();
+        return;
     }
+    if (!valuesComplete(datagram, cmd, code)) {
+        qCWarning(lcPrintLink) << "dropped an acknowledgement whose length does not fit its values:"
+                               << datagram.toHex();
+        return;
+    }
+    retryTimer.stop();
+    preCmd.clear();
     QDataStream in(datagram);
     in.setByteOrder(QDataStream::BigEndian);
     in.skipRawData(kAckValuesOffset);
@@ -424,14 +455,8 @@ void PrintLinkPrivate::parseAcknowledgement(const QByteArray &datagram)
     switch (cmd) {
     case kAckPrepareFile:
         if (code == 1) {
-            if (datagram.size() < kResumeFixedSize) {
-                rejectAcknowledgement(cmd);
-                return;
-            }
             qint32 newGroupSize = 0, newPackageSize = 0, group = 0, count = 0;
             in >> newGroupSize >> newPackageSize >> group >> count;
-            if (qint64(datagram.size()) != kResumeFixedSize + 4 * qint64(count))
-                AckError(char(cmd), kLengthMismatch);
             const QList<qint32> indices = readIndices(datagram, kResumeFixedSize, count);
             // The printer's sizes become the ones in force (and are saved), so they are checked
             // against the local file before anything is computed from them.
@@ -467,14 +492,8 @@ void PrintLinkPrivate::parseAcknowledgement(const QByteArray &datagram)
         if (code == 1) {
             emit AckFinishedGroup(true, -1, {});
         } else if (code == 2) {
-            if (datagram.size() < kMissingFixedSize) {
-                rejectAcknowledgement(cmd);
-                return;
-            }
             qint32 group = 0, count = 0;
             in >> group >> count;
-            if (qint64(datagram.size()) != kMissingFixedSize + 4 * qint64(count))
-                AckError(char(cmd), kLengthMismatch);
             const QList<qint32> indices = readIndices(datagram, kMissingFixedSize, count);
             if (group < 0 || group >= downloader->groupCount
                 || !indicesWithin(indices, downloader->firstPackage(group), downloader->lastPackage(group))) {

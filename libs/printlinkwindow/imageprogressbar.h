@@ -20,7 +20,9 @@ public:
     explicit ImageProgressBar(QObject *parent);
 
     void setText(const QString &text);
+    QString text() const { return m_text; }
     void setImage(const QImage &image);
+    QImage image() const { return m_image; }
     void setImageBoxSize(int size);
     void paint(QPainter *painter, const QStyleOptionViewItem &option) const;
     QSize sizeHint() const;

@@ -1,5 +1,6 @@
 #include "resinparawidget.h"
 
+#include "formteardown.h"
 #include "resinbooklog_p.h"
 #include "resinparaconversation.h"
 #include "resinparawidget_p.h"
@@ -74,7 +75,11 @@ ResinParaWidget::ResinParaWidget(QWidget* parent)
             &ResinParaWidget::PushAntiAlias);
 }
 
-ResinParaWidget::~ResinParaWidget() { delete ui; }
+ResinParaWidget::~ResinParaWidget()
+{
+    silenceForTeardown(this);
+    delete ui;
+}
 
 void ResinParaWidget::setResinPara(const ResinPara& p)
 {

@@ -1,5 +1,6 @@
 #include "slicedresinparawidget.h"
 
+#include "formteardown.h"
 #include "resinparawidget_p.h"
 
 SlicedResinParaWidget::SlicedResinParaWidget(QWidget* parent)
@@ -12,6 +13,8 @@ SlicedResinParaWidget::SlicedResinParaWidget(QWidget* parent)
     ui->LayerThickLineEdit->setEnabled(false);
     ui->sampleComboBox->setEnabled(false);
 }
+
+SlicedResinParaWidget::~SlicedResinParaWidget() { silenceForTeardown(this); }
 
 void SlicedResinParaWidget::setAutoConfigPara(const AutoConfigSlicePara& p)
 {

@@ -11,6 +11,7 @@ class SlicedResinParaWidget : public ResinParaWidget {
     Q_OBJECT
 public:
     explicit SlicedResinParaWidget(QWidget* parent = nullptr);
+    ~SlicedResinParaWidget() override;
 
     void setMachine(const LcdMachine& m);
     // true: every layer after the bottom layers gets its own lift (mode 0).

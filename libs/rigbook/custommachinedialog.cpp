@@ -1,6 +1,7 @@
 #include "custommachinedialog.h"
 
 #include "customdialogtitle.h"
+#include "formteardown.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -143,7 +144,11 @@ CustomMachineDialog::CustomMachineDialog(const LcdMachine& m, QWidget* parent)
             [this](double value) { zsizeSpinBoxValueChanged(int(value)); });
 }
 
-CustomMachineDialog::~CustomMachineDialog() { delete ui; }
+CustomMachineDialog::~CustomMachineDialog()
+{
+    silenceForTeardown(this);
+    delete ui;
+}
 
 const LcdMachine& CustomMachineDialog::getMachineType() const { return machine; }
 

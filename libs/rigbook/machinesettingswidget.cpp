@@ -1,6 +1,7 @@
 #include "machinesettingswidget.h"
 
 #include "customdialogtitle.h"
+#include "formteardown.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -116,7 +117,11 @@ MachineSettingsWidget::MachineSettingsWidget(QWidget* parent)
     connect(ui->zsizeLineEdit, &QLineEdit::editingFinished, this, &MachineSettingsWidget::PushMachineZSize);
 }
 
-MachineSettingsWidget::~MachineSettingsWidget() { delete ui; }
+MachineSettingsWidget::~MachineSettingsWidget()
+{
+    silenceForTeardown(this);
+    delete ui;
+}
 
 void MachineSettingsWidget::setMachine(const LcdMachine& m)
 {

@@ -6,6 +6,7 @@
 #include "gputransform.h"
 #include "hollownode.h"
 #include "instnode.h"
+#include "kelgizmos.h"
 #include "lcdmachinefile.h"
 #include "machinenode.h"
 #include "maininstfilter.h"
@@ -73,6 +74,7 @@ Scene::~Scene()
     SupportNode::Destroy();
     for (auto &entry : mShaders)
         delete entry.second;
+    delete mGizmos;
     delete mLineVao;
     delete mPlaneVao;
     mLineBuffer.destroy();
@@ -623,6 +625,7 @@ void Scene::initGL()
     glClearColor(129.0f / 255.0f, 131.0f / 255.0f, 130.0f / 255.0f, 1.0f);
     initializeShaders();
     initAuxiliaryGeometry();
+    initGizmos();
     SupportNode::ImportStructureFromStls();
     if (!mGpuTransfPtr)
         mGpuTransfPtr = new GpuTransform(this, nullptr);

@@ -6,6 +6,7 @@
 // or delete nodes need the view's context current.
 
 #include "autoconfigslicepara.h"
+#include "im3d.h"
 #include "autosupportparameter.h"
 #include "lcdmachine.h"
 #include "layerheightset.h"
@@ -33,6 +34,7 @@ class BaseNode;
 class CameraInterface;
 class GpuTransform;
 class InstNode;
+class KelGizmos;
 class MachineNode;
 class PickingRender;
 class SceneFile;
@@ -164,6 +166,13 @@ public:
     void drawSupportOutLine();
     // The cut plane while the cut tool is active; leaving the tool forgets the plane.
     void drawSplitPlane();
+    // The gizmo of the gizmo mode on the current model, while gizmos are shown: translation
+    // only reports a change in mGizmoChanged (the mouse tools move the model), rotation and
+    // scale also apply it to the model.
+    void drawGizmo();
+    // Sets the gizmo mode and, for a model with a mesh, takes the gizmo's transform from it.
+    static void InstBindGizmo(BaseNode *node, Im3d::GizmoMode mode);
+    static void SetGizmoVisiable(bool visible);
 
     // Picking: a new pick buffer for the view's size; each frame's pass, pick under mMousePos
     // and cut line; the point of the plate (z = 0) under a screen position.
@@ -189,6 +198,11 @@ public:
     // 0 solid, 1 wire, 2 points; set by the view window.
     int mDisplayMode = 0;
     int mRenderMode = 0;
+    // Set by drawGizmo when a drag changed the model; read and cleared by the mouse tools.
+    bool mGizmoChanged = false;
+    // The scale and orientation when a gizmo drag started: the values before the change.
+    QVector3D mGizmoStartPos;
+    QQuaternion mGizmoStartRot;
     // Read in place by the slicer and the views.
     LayerHeightSet mLayerHeights;
 
@@ -199,6 +213,11 @@ public:
     static GpuTransform *mGpuTransfPtr;
     // The next pick id; process-wide and never reset, so ids are never reused.
     static int pickId;
+    // The gizmo: shown or not, and the transform it is drawn at and changes.
+    static bool gizmoVisiable;
+    static Im3d::Vec3 gizmo_translation;
+    static Im3d::Mat3 gizmo_rotation;
+    static Im3d::Vec3 gizmo_scale;
 
 signals:
     void LoadedMeshData(OlTriMesh *mesh);
@@ -233,6 +252,7 @@ private:
     void initGL();
     void initializeShaders();
     void initAuxiliaryGeometry();
+    void initGizmos();
 
     QList<BaseNode *> mSelectedNodes;
     QString mMouseMode;
@@ -246,6 +266,7 @@ private:
     AutoConfigSlicePara mAutoConfigPara;
     CameraInterface *mCamera = nullptr;
     PickingRender *mPickingRender = nullptr;
+    KelGizmos *mGizmos = nullptr;
     std::map<std::string, QOpenGLShaderProgram *> mShaders;
     QOpenGLBuffer mLineBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLVertexArrayObject *mLineVao = nullptr;

@@ -1,6 +1,7 @@
 #include "autosupportparaedit_p.h"
 
 #include "formparts_p.h"
+#include "formteardown.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -70,7 +71,7 @@ AutoSupportParaEdit::AutoSupportParaEdit(QWidget* parent)
     connect(m_platform, &QPushButton::clicked, this, &AutoSupportParaEdit::AutoPlatformSupport);
 }
 
-AutoSupportParaEdit::~AutoSupportParaEdit() = default;
+AutoSupportParaEdit::~AutoSupportParaEdit() { silenceForTeardown(this); }
 
 void AutoSupportParaEdit::setAutoSupportPara(const AutoSupportParameter& para)
 {

@@ -1,5 +1,7 @@
 #include "configslicewidget_p.h"
 
+#include "formteardown.h"
+
 #include <QEvent>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -30,6 +32,8 @@ ConfigSliceWidget::ConfigSliceWidget(QWidget* parent)
     layout->addWidget(m_box);
     retranslateUi();
 }
+
+ConfigSliceWidget::~ConfigSliceWidget() { silenceForTeardown(this); }
 
 void ConfigSliceWidget::setPrefer(int prefer)
 {

@@ -12,6 +12,7 @@ class ConfigSliceWidget : public QWidget {
     Q_OBJECT
 public:
     explicit ConfigSliceWidget(QWidget* parent = nullptr);
+    ~ConfigSliceWidget() override;
 
     // Checks one button silently.
     void setPrefer(int prefer);

@@ -1,6 +1,7 @@
 #include "resinbookwidget.h"
 
 #include "customdialogtitle.h"
+#include "formteardown.h"
 #include "resinemendatewidget_p.h"
 #include "resinparaconversation.h"
 #include "resinparawidget.h"
@@ -66,6 +67,8 @@ ResinBookWidget::ResinBookWidget(QWidget* parent)
     connect(m_list, &ResinEmendateWidget::warning, m_status, &QLabel::setText);
     connect(m_editor, &ResinParaWidget::resinParaChanged, this, &ResinBookWidget::resinTempParaChanged);
 }
+
+ResinBookWidget::~ResinBookWidget() { silenceForTeardown(this); }
 
 void ResinBookWidget::setResinList(const QStringList& factoryTypes, const QStringList& customTypes)
 {

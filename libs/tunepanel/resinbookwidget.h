@@ -18,6 +18,7 @@ class ResinBookWidget : public QDialog {
     Q_OBJECT
 public:
     explicit ResinBookWidget(QWidget* parent = nullptr);
+    ~ResinBookWidget() override;
 
     void setResinList(const QStringList& factoryTypes, const QStringList& customTypes);
     void retranslateUi();

@@ -1,6 +1,7 @@
 #include "resinemendatewidget_p.h"
 
 #include "formparts_p.h"
+#include "formteardown.h"
 #include "resinparaconversation.h"
 #include "tunepanellog_p.h"
 
@@ -94,6 +95,8 @@ ResinEmendateWidget::ResinEmendateWidget(QWidget* parent)
     refreshDefaultTypes();
     QMetaObject::connectSlotsByName(this);
 }
+
+ResinEmendateWidget::~ResinEmendateWidget() { silenceForTeardown(this); }
 
 void ResinEmendateWidget::setDefaultTypes(const QStringList& types)
 {

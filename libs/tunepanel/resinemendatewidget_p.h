@@ -16,6 +16,7 @@ class ResinEmendateWidget : public QWidget {
     Q_OBJECT
 public:
     explicit ResinEmendateWidget(QWidget* parent = nullptr);
+    ~ResinEmendateWidget() override;
 
     void setDefaultTypes(const QStringList& types);
     void setCustomTypes(const QStringList& types);

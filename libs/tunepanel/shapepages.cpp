@@ -1,5 +1,7 @@
 #include "shapepages_p.h"
 
+#include "formteardown.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -26,6 +28,8 @@ ShapePageBase::ShapePageBase(const char* context, QWidget* parent)
     m_layout->setContentsMargins(9, 0, 9, 0);
     m_layout->setSpacing(6);
 }
+
+ShapePageBase::~ShapePageBase() { silenceForTeardown(this); }
 
 QDoubleSpinBox* ShapePageBase::addSpinBox(const char* labelName, const char* text, const char* boxName, double min,
                                           double max, double step)

@@ -20,6 +20,8 @@ class QVBoxLayout;
 class ShapePageBase : public QWidget {
 public:
     ShapePageBase(const char* context, QWidget* parent);
+    // The pages add only records and pointers to their own children: silencing here covers them.
+    ~ShapePageBase() override;
 
 protected:
     QDoubleSpinBox* addSpinBox(const char* labelName, const char* text, const char* boxName, double min = 0,

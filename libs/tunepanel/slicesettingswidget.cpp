@@ -1,6 +1,7 @@
 #include "slicesettingswidget_p.h"
 
 #include "configslicewidget_p.h"
+#include "formteardown.h"
 #include "resinparawidget_p.h"
 #include "tunepanellog_p.h"
 
@@ -25,6 +26,8 @@ SliceSettingsWidget::SliceSettingsWidget(QWidget* parent)
 {
     SetConfigMode(false);
 }
+
+SliceSettingsWidget::~SliceSettingsWidget() { silenceForTeardown(this); }
 
 QList<QWidget*> SliceSettingsWidget::fullParameterWidgets() const
 {

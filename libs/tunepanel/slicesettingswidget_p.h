@@ -14,6 +14,7 @@ class SliceSettingsWidget : public ResinParaWidget {
     Q_OBJECT
 public:
     explicit SliceSettingsWidget(QWidget* parent = nullptr);
+    ~SliceSettingsWidget() override;
 
     void setMachine(const LcdMachine& machine);
     void setResinPara(const ResinPara& para);

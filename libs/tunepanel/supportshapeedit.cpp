@@ -1,6 +1,7 @@
 #include "supportshapeedit_p.h"
 
 #include "formparts_p.h"
+#include "formteardown.h"
 #include "shapepages_p.h"
 
 #include <QAction>
@@ -116,7 +117,7 @@ SupportShapeEdit::SupportShapeEdit(QWidget* parent)
     retranslateUi();
 }
 
-SupportShapeEdit::~SupportShapeEdit() = default;
+SupportShapeEdit::~SupportShapeEdit() { silenceForTeardown(this); }
 
 void SupportShapeEdit::setSupportShape(const SupportShapePara& shape)
 {

@@ -2,6 +2,7 @@
 
 #include "arrowtoolbutton.h"
 #include "formparts_p.h"
+#include "formteardown.h"
 #include "machinesettingswidget.h"
 #include "slicesettingswidget_p.h"
 
@@ -80,7 +81,7 @@ TabSettings::TabSettings(QWidget* parent)
     retranslateUi();
 }
 
-TabSettings::~TabSettings() = default;
+TabSettings::~TabSettings() { silenceForTeardown(this); }
 
 void TabSettings::createMachineWigets()
 {

@@ -3,6 +3,7 @@
 #include "arrowtoolbutton.h"
 #include "autosupportparaedit_p.h"
 #include "formparts_p.h"
+#include "formteardown.h"
 #include "supportshapeedit_p.h"
 
 #include <QEvent>
@@ -95,7 +96,7 @@ TabSupports::TabSupports(QWidget* parent)
     retranslateUi();
 }
 
-TabSupports::~TabSupports() = default;
+TabSupports::~TabSupports() { silenceForTeardown(this); }
 
 void TabSupports::createSupportWidgets()
 {

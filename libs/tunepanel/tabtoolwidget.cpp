@@ -1,6 +1,7 @@
 #include "tabtoolwidget.h"
 
 #include "formparts_p.h"
+#include "formteardown.h"
 #include "tabsettings.h"
 #include "tabsupports.h"
 
@@ -123,7 +124,7 @@ TabToolWidget::TabToolWidget(QWidget* parent)
     retranslateUi();
 }
 
-TabToolWidget::~TabToolWidget() = default;
+TabToolWidget::~TabToolWidget() { silenceForTeardown(this); }
 
 void TabToolWidget::SetMachine(LcdMachine machine) { m_settings->SetMachine(machine); }
 

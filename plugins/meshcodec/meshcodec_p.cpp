@@ -1,6 +1,8 @@
 #include "meshcodec_p.h"
 
 #include "meshcodec.h"
+#include "stlasciireader_p.h"
+#include "stlwelder_p.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -12,43 +14,37 @@
 #include <memory>
 #include <new>
 
-Q_LOGGING_CATEGORY(lcMeshCodec, "orl.meshcodec")
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
-using StlWeld::Vertex;
+Q_LOGGING_CATEGORY(lcMeshCodec, "orl.meshcodec", QtInfoMsg)
 
 namespace {
 
 constexpr float kProgressStep = 0.01f;
 
-// The record block is parsed in place rather than through a stream: it is the hot loop of
-// every import.
-void cornerAt(const char *record, int offset, float *corner)
+// Takes the pages of a mapped file that lie wholly inside [begin, end) out of this process's
+// memory once they are read; they stay in the page cache, so nothing is read twice from disk.
+void releaseMappedPages(const char *begin, const char *end)
 {
-    for (int i = 0; i < 3; ++i)
-        corner[i] = qFromLittleEndian<float>(record + offset + 4 * i);
+#ifdef Q_OS_LINUX
+    static const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(begin) + page - 1) & ~(page - 1);
+    const quintptr to = quintptr(end) & ~(page - 1);
+    if (from < to)
+        madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_DONTNEED);
+#else
+    Q_UNUSED(begin)
+    Q_UNUSED(end)
+#endif
 }
 
-// "vertex x y z" after simplification; extra fields are ignored.
-bool parseVertex(const QByteArray &line, float *corner)
-{
-    const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() < 4 || fields.at(0) != "vertex")
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        corner[i] = fields.at(i + 1).toFloat(&ok);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-void appendTriangle(std::vector<Vertex> &corners, const float (&p)[3][3])
-{
-    const qint32 first = qint32(corners.size());
-    for (int i = 0; i < 3; ++i)
-        corners.push_back({p[i][0], p[i][1], p[i][2], first + i});
-}
+struct Unmap {
+    QFile *file;
+    void operator()(uchar *address) const { file->unmap(address); }
+};
 
 } // namespace
 
@@ -108,101 +104,57 @@ QSharedPointer<OlTriMesh> MeshCodecPrivate::read()
         return {};
     lastProgress = 0.0f;
     try {
-        const bool ascii = isAscii();
-        if (!file->seek(0))
-            return {};
-        return ascii ? readAscii() : readBinary();
+        // The file is read where it lies; a file system that cannot map it gets it copied.
+        std::unique_ptr<uchar, Unmap> mapping(file->map(0, fileSize), Unmap{file});
+        QByteArray copy;
+        if (!mapping) {
+            if (!file->seek(0))
+                return {};
+            copy = file->readAll();
+        }
+        const char *data = mapping ? reinterpret_cast<const char *>(mapping.get()) : copy.constData();
+        const qint64 size = mapping ? fileSize : qint64(copy.size());
+        if (StlAsciiReader::recognises(data, size)) {
+            return readAscii(data, size, [&] {
+                mapping.reset();
+                copy.clear();
+            });
+        }
+        return readBinary(data, size, bool(mapping));
     } catch (const std::bad_alloc &) {
         qCDebug(lcMeshCodec) << "too big !!??";
         return {};
     }
 }
 
-bool MeshCodecPrivate::isAscii()
+QSharedPointer<OlTriMesh> MeshCodecPrivate::readAscii(const char *data, qint64 size,
+                                                      const std::function<void()> &releaseText)
 {
-    if (!file->seek(0) || file->read(5) != "solid")
-        return false;
-    file->readLine();
-    const QByteArray second = file->readLine().trimmed();
-    return second.startsWith("facet") || second.startsWith("endsolid");
+    const StlAsciiReader::Progress progress = [this](float fraction) { reportProgress(fraction); };
+    StlAsciiReader reader(data, size, progress);
+    if (!reader.read())
+        return {};
+    // The text is not needed for welding.
+    releaseText();
+    return StlWelder::weld({reader.triangles(), reader.triangleCount(), StlWelder::kTriangleBytes});
 }
 
-QSharedPointer<OlTriMesh> MeshCodecPrivate::readAscii()
-{
-    file->readLine();
-    std::vector<Vertex> corners;
-    while (!file->atEnd()) {
-        const QByteArray facet = file->readLine().simplified();
-        if (facet.startsWith("endsolid"))
-            break;
-        if (!facet.startsWith("facet normal"))
-            return {};
-        if (!file->readLine().simplified().startsWith("outer loop"))
-            return {};
-        float p[3][3];
-        for (float *corner : p) {
-            if (!parseVertex(file->readLine(), corner))
-                return {};
-        }
-        if (!file->readLine().trimmed().startsWith("endloop"))
-            return {};
-        if (!file->readLine().trimmed().startsWith("endfacet"))
-            return {};
-        if (!StlWeld::isDegenerate(p[0], p[1], p[2]))
-            appendTriangle(corners, p);
-        reportProgress(float(file->pos()) / float(fileSize));
-    }
-    return StlWeld::weld(corners);
-}
-
-QSharedPointer<OlTriMesh> MeshCodecPrivate::readBinary()
+QSharedPointer<OlTriMesh> MeshCodecPrivate::readBinary(const char *data, qint64 size, bool mapped)
 {
     // A file too short to hold a count holds no triangles.
-    quint32 count = 0;
-    if (fileSize >= kRecordsOffset) {
-        if (!file->seek(kHeaderSize))
-            return {};
-        QDataStream in(file);
-        in.setByteOrder(QDataStream::LittleEndian);
-        in >> count;
-        if (in.status() != QDataStream::Ok)
-            return {};
-    }
-    const qint64 blockSize = qint64(kRecordSize) * count;
-    const qint64 needed = kRecordsOffset + blockSize;
-    if (fileSize > needed + kTrailingSlack)
+    const quint32 count = size >= kRecordsOffset ? qFromLittleEndian<quint32>(data + kHeaderSize) : 0;
+    const qint64 needed = kRecordsOffset + qint64(kRecordSize) * count;
+    if (size > needed + kTrailingSlack)
         return {};
     // A count that claims more records than the file holds is a truncated or foreign file;
     // nothing is allocated from it.
-    if (count > 0 && fileSize < needed) {
-        qCDebug(lcMeshCodec) << "triangle count" << count << "needs" << needed << "bytes, file has" << fileSize;
+    if (count > 0 && size < needed) {
+        qCDebug(lcMeshCodec) << "triangle count" << count << "needs" << needed << "bytes, file has" << size;
         return {};
     }
-
-    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(blockSize)]);
-    if (!block) {
-        qCDebug(lcMeshCodec) << "too big !!??";
-        return {};
-    }
-    if (file->read(block.get(), blockSize) != blockSize)
-        return {};
-
-    std::vector<Vertex> corners;
-    corners.reserve(3 * size_t(count));
-    qCDebug(lcMeshCodec) << "we wants:" << 3 * qint64(count) << "capacity:" << qint64(corners.capacity());
-
-    const float total = float(count);
-    for (quint32 i = 0; i < count; ++i) {
-        const char *record = block.get() + qint64(kRecordSize) * i;
-        float p[3][3];
-        for (int c = 0; c < 3; ++c)
-            cornerAt(record, kCornerOffset[c], p[c]);
-        if (!StlWeld::isDegenerate(p[0], p[1], p[2]))
-            appendTriangle(corners, p);
-        reportProgress(float(i) / total);
-    }
-    block.reset();
-    return StlWeld::weld(corners);
+    const StlWelder::Triangles triangles{data + kRecordsOffset + kCornerOffset[0], count, kRecordSize};
+    return StlWelder::weld(triangles, [this](float fraction) { reportProgress(fraction); },
+                           mapped ? StlWelder::Release(releaseMappedPages) : StlWelder::Release());
 }
 
 void MeshCodecPrivate::reportProgress(float fraction)

@@ -4,13 +4,12 @@
 // thread body for StartRead and StartWrite.
 
 #include "oltrimesh.h"
-#include "stlweld_p.h"
 
 #include <QList>
 #include <QMutex>
 #include <QThread>
 
-#include <vector>
+#include <functional>
 
 class MeshCodec;
 class QDataStream;
@@ -59,9 +58,8 @@ protected:
     void run() override;
 
 private:
-    bool isAscii();
-    QSharedPointer<OlTriMesh> readAscii();
-    QSharedPointer<OlTriMesh> readBinary();
+    QSharedPointer<OlTriMesh> readAscii(const char *data, qint64 size, const std::function<void()> &releaseText);
+    QSharedPointer<OlTriMesh> readBinary(const char *data, qint64 size, bool mapped);
     void writeMesh(QDataStream &out, const OlTriMesh &mesh);
     void reportProgress(float fraction);
 };

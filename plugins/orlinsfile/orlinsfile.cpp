@@ -73,6 +73,7 @@ bool OrlinsFile::Open(const QString &path, QIODevice::OpenMode mode)
     if (path.isEmpty())
         return false;
     d->release();
+    ++d->generation;
     std::unique_ptr<QFileDevice> file = ContainerIo::open(path, mode);
     if (!file)
         return false;
@@ -92,6 +93,7 @@ bool OrlinsFile::Close()
     if (!d->file)
         return false;
     d->release();
+    ++d->generation;
     return true;
 }
 

@@ -69,6 +69,10 @@ public:
 
     QByteArray encodedPreview; // an "orlinsPrev" file
     std::vector<OrlinsLayerEntry> index;
+    // Bumped whenever the file or its index is replaced. The scan lets the event loop run
+    // between layers, and a slot may reopen or close this object meanwhile: a scan that finds
+    // a newer number stops, since its counters belong to what it started on.
+    quint64 generation = 0;
 
     OrlinsFile *q;
 };

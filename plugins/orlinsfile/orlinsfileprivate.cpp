@@ -120,6 +120,7 @@ bool OrlinsFilePrivate::readLayerCount()
     layerCount = count;
     layersStart = file->pos();
     index.assign(size_t(count), OrlinsLayerEntry());
+    ++generation;
     return true;
 }
 
@@ -155,8 +156,14 @@ bool OrlinsFilePrivate::indexUpTo(int layer)
             index[i] = {quint32(start), quint32(end - start), true};
         }
         // A large file is scanned layer by layer; the interface stays responsive meanwhile.
-        if (QCoreApplication::instance())
+        if (QCoreApplication::instance()) {
+            const quint64 scanning = generation;
             QCoreApplication::processEvents();
+            if (generation != scanning) {
+                qCDebug(lcOrlinsFile) << "the container changed while its layers were indexed";
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "layerparasettingwidget.h"
 #include "layerpararanges.h"
+#include "formteardowncheck.h"
 #include "slicedfile.h"
 
 #include <QLabel>
@@ -104,6 +105,9 @@ private slots:
     void editorReadsOnlyFiniteNumbers();
     void editorSettersStayQuiet();
     void editorLeavingAFieldUnchangedKeepsTheValue();
+
+    void closingMidEditKeepsTheFormQuiet_data();
+    void closingMidEditKeepsTheFormQuiet();
 };
 
 void TestLayerTune::grouping_data()
@@ -369,6 +373,28 @@ void TestLayerTune::editorLeavingAFieldUnchangedKeepsTheValue()
     QCOMPARE(sent.zLiftSpeed, 2.0f);
     QCOMPARE(sent.exposureTime, 2.5006f);
     QCOMPARE(sent.zLiftDistance, 6.0004f);
+}
+
+void TestLayerTune::closingMidEditKeepsTheFormQuiet_data()
+{
+    QTest::addColumn<OrlTest::FormMaker>("make");
+    QTest::addColumn<QString>("field");
+    const OrlTest::FormMaker editor = [] {
+        auto* form = new LayerParaSettingWidget;
+        form->setLayerRange(LayerParaRange{6, 299, para(6, 8, 3, 0.05f)});
+        form->setWidgetsEnable(true);
+        return form;
+    };
+    QTest::newRow("layer editor, lift distance") << editor << "zLiftDistanceEdit";
+    QTest::newRow("layer editor, exposure") << editor << "expTimeEdit";
+}
+
+void TestLayerTune::closingMidEditKeepsTheFormQuiet()
+{
+    QFETCH(OrlTest::FormMaker, make);
+    QFETCH(QString, field);
+    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
+    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
 }
 
 QTEST_MAIN(TestLayerTune)

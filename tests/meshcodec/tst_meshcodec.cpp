@@ -11,8 +11,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -29,6 +34,24 @@ Triangles cube()
     Triangles tris;
     for (const auto &face : f)
         tris.append({p[face[0]], p[face[1]], p[face[2]]});
+    return tris;
+}
+
+Triangles moved(Triangles tris, float dx)
+{
+    for (Triangle &t : tris) {
+        for (Corner &c : t)
+            c[0] += dx;
+    }
+    return tris;
+}
+
+// A strip of separate triangles along x at height z; the numbers print exactly.
+Triangles strip(int count, float z)
+{
+    Triangles tris;
+    for (int i = 0; i < count; ++i)
+        tris.append({Corner{float(i), 0, z}, Corner{float(i) + 1, 0, z}, Corner{float(i), 1, z}});
     return tris;
 }
 
@@ -71,6 +94,23 @@ QByteArray asciiStl(const Triangles &tris, bool endsolid = true)
     return text;
 }
 
+quint32 bitsOf(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// A reference for the welded vertex list: every distinct position once, ascending; std::set
+// compares floats the way the reader must (exactly, +0 equal to -0).
+std::vector<Corner> distinctCorners(const Triangles &tris)
+{
+    std::set<Corner> corners;
+    for (const Triangle &t : tris)
+        corners.insert(t.begin(), t.end());
+    return {corners.begin(), corners.end()};
+}
+
 // Signals come from the file object's worker, which may finish before a spy starts waiting.
 bool received(QSignalSpy &spy)
 {
@@ -80,6 +120,42 @@ bool received(QSignalSpy &spy)
 QSharedPointer<ModelFile> createStlFile()
 {
     return PluginHost::createFile<ModelFileInterface>(QStringLiteral("stl"));
+}
+
+// What a read through StartRead delivers, as the main window sees it.
+struct AsyncRead {
+    int completions = 0;
+    QSharedPointer<OlTriMesh> mesh;
+    QString path;
+    // The progress fractions in the order they came, and whether every total was 100.
+    QVector<qint64> steps;
+    bool outOfHundred = true;
+};
+
+AsyncRead readAsync(const QString &path)
+{
+    AsyncRead result;
+    QSharedPointer<ModelFile> file = createStlFile();
+    if (!file->Open(path, QIODevice::ReadOnly))
+        return result;
+    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
+    QSignalSpy progress(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)));
+    if (!file->StartRead() || !received(done))
+        return result;
+    result.completions = done.count();
+    result.mesh = done.at(0).at(0).value<QSharedPointer<OlTriMesh>>();
+    result.path = done.at(0).at(1).toString();
+    for (const QList<QVariant> &step : progress) {
+        result.steps.append(step.at(0).toLongLong());
+        result.outOfHundred = result.outOfHundred && step.at(1).toLongLong() == 100;
+    }
+    return result;
+}
+
+// No step at or below the one before it.
+bool onlyGrows(const QVector<qint64> &steps)
+{
+    return std::adjacent_find(steps.begin(), steps.end(), std::greater_equal<qint64>()) == steps.end();
 }
 
 // The triangles of a mesh as corner positions, in face order.
@@ -97,6 +173,8 @@ Triangles trianglesOf(const OlTriMesh &mesh)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Triangles)
+
 class TestMeshCodec : public QObject {
     Q_OBJECT
 
@@ -109,6 +187,12 @@ private slots:
     void read();
     void readKeepsFileOrder();
     void readDropsDegenerateTriangles();
+    void asciiNumbers_data();
+    void asciiNumbers();
+    void largeMeshMatchesPlainWeld_data();
+    void largeMeshMatchesPlainWeld();
+    void largeAsciiBodies_data();
+    void largeAsciiBodies();
     void reuseForSynchronousReads();
     void asyncRead();
     void asyncReadOfEmptyFile();
@@ -204,6 +288,18 @@ void TestMeshCodec::read_data()
     QTest::newRow("solid and endsolid") << QByteArray("solid empty\nendsolid empty\n") << true << 0 << 0;
     QTest::newRow("missing endsolid") << asciiStl(cube(), false) << true << 8 << 12;
     QTest::newRow("text after endsolid") << asciiStl(cube()) + "garbage\n" << true << 8 << 12;
+    // Assemblies: one "solid ... endsolid" block per body.
+    const QByteArray secondBody = asciiStl(moved(cube(), 5));
+    QTest::newRow("two bodies") << asciiStl(cube()) + secondBody << true << 16 << 24;
+    QTest::newRow("three bodies, blank lines between")
+        << asciiStl(cube()) + "\n" + secondBody + "\r\n  \n" + asciiStl(moved(cube(), 10)) << true << 24 << 36;
+    QTest::newRow("bodies sharing corners") << asciiStl(cube()) + asciiStl(cube()) << true << 8 << 24;
+    QTest::newRow("garbage, then a second body") << asciiStl(cube()) + "garbage\n" + secondBody << true << 8 << 12;
+    QTest::newRow("body, then a solid with no facets") << asciiStl(cube()) + "solid empty\nendsolid empty\n" << true
+                                                       << 8 << 12;
+    QTest::newRow("body, then a solid line at the end") << asciiStl(cube()) + "solid empty\n" << true << 8 << 12;
+    QTest::newRow("second body without endsolid") << asciiStl(cube()) + asciiStl(moved(cube(), 5), false) << true
+                                                  << 16 << 24;
     QTest::newRow("windows line ends") << asciiStl(cube()).replace("\n", "\r\n") << true << 8 << 12;
     QTest::newRow("binary with 1000 bytes of padding") << binaryCube + QByteArray(1000, '\0') << true << 8 << 12;
     QTest::newRow("binary with no triangles") << binaryStl({}) << true << 0 << 0;
@@ -226,6 +322,8 @@ void TestMeshCodec::read_data()
     QByteArray blankLine = asciiStl(twoSharingAnEdge());
     blankLine.replace("endfacet\n  facet", "endfacet\n\n  facet");
     QTest::newRow("empty line between facets") << blankLine << false << 0 << 0;
+    QTest::newRow("second body broken")
+        << asciiStl(cube()) + QByteArray(secondBody).replace("outer loop", "outer") << false << 0 << 0;
     QTest::newRow("facet cut after outer loop") << asciiStl(cube(), false).left(asciiStl(cube(), false).lastIndexOf("vertex"))
                                                 << false << 0 << 0;
 }
@@ -255,15 +353,19 @@ void TestMeshCodec::read()
 
 void TestMeshCodec::readKeepsFileOrder()
 {
-    // Faces keep the file's triangles and corners in order; vertices come out sorted.
+    // Faces keep the file's triangles and corners in order, over all bodies of a file;
+    // vertices come out sorted.
     const Triangles tris = cube();
-    for (const QByteArray &data : {binaryStl(tris), asciiStl(tris)}) {
+    const Triangles bodies = tris + moved(tris, -3);
+    for (const auto &[data, expected] :
+         {std::pair<QByteArray, Triangles>{binaryStl(tris), tris}, {asciiStl(tris), tris},
+          {asciiStl(tris) + asciiStl(moved(tris, -3)), bodies}}) {
         const QString path = writeFixture("order.stl", data);
         QSharedPointer<ModelFile> file = createStlFile();
         QVERIFY(file->Open(path, QIODevice::ReadOnly));
         const QSharedPointer<OlTriMesh> mesh = file->Read();
         QVERIFY(mesh);
-        QCOMPARE(trianglesOf(*mesh), tris);
+        QCOMPARE(trianglesOf(*mesh), expected);
         for (size_t i = 1; i < mesh->vertices.size(); ++i) {
             const auto &a = mesh->vertices[i - 1];
             const auto &b = mesh->vertices[i];
@@ -295,6 +397,172 @@ void TestMeshCodec::readDropsDegenerateTriangles()
     }
 }
 
+void TestMeshCodec::asciiNumbers_data()
+{
+    // The number rules of QByteArray::toFloat, which ASCII files have always been read with:
+    // the text goes to the nearest double first, then to float.
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<int>("faces"); // -1: the read fails
+    QTest::addColumn<float>("value");
+    QTest::newRow("plain") << QByteArray("12.5") << 1 << 12.5f;
+    QTest::newRow("exponent") << QByteArray("1.25e+01") << 1 << 12.5f;
+    QTest::newRow("capital exponent") << QByteArray("1.25E1") << 1 << 12.5f;
+    QTest::newRow("plus sign") << QByteArray("+12.5") << 1 << 12.5f;
+    QTest::newRow("leading dot") << QByteArray("-.5") << 1 << -0.5f;
+    QTest::newRow("trailing dot") << QByteArray("12.") << 1 << 12.0f;
+    QTest::newRow("leading zeros") << QByteArray("0012.5") << 1 << 12.5f;
+    QTest::newRow("nearest float") << QByteArray("0.1") << 1 << 0.1f;
+    QTest::newRow("long mantissa") << QByteArray("3.14159265358979323846264338327950288") << 1
+                                   << float(3.14159265358979323846);
+    // Straight to float this would round up to 1.0000001.
+    QTest::newRow("rounded through double") << QByteArray("1.0000000596046448") << 1 << 1.0f;
+    QTest::newRow("negative zero") << QByteArray("-0") << 1 << -0.0f;
+    QTest::newRow("subnormal float") << QByteArray("1e-40") << 1 << float(1e-40);
+    QTest::newRow("not a number") << QByteArray("nan") << 0 << 0.0f;
+    QTest::newRow("infinity") << QByteArray("inf") << 0 << 0.0f;
+    QTest::newRow("negative infinity") << QByteArray("-inf") << 0 << 0.0f;
+    QTest::newRow("largest float") << QByteArray("3.4028234e38") << 0 << 0.0f;
+    QTest::newRow("two signs") << QByteArray("+-1") << -1 << 0.0f;
+    QTest::newRow("hexadecimal") << QByteArray("0x10") << -1 << 0.0f;
+    QTest::newRow("decimal comma") << QByteArray("1,5") << -1 << 0.0f;
+    QTest::newRow("exponent without digits") << QByteArray("1e") << -1 << 0.0f;
+    QTest::newRow("above the largest float") << QByteArray("3.4028236e38") << -1 << 0.0f;
+    QTest::newRow("underflow") << QByteArray("1e-50") << -1 << 0.0f;
+    QTest::newRow("zero underflow") << QByteArray("0.0e-999") << 1 << 0.0f;
+    QTest::newRow("word") << QByteArray("twelve") << -1 << 0.0f;
+    QTest::newRow("signed nan") << QByteArray("-nan") << -1 << 0.0f;
+    QTest::newRow("capital NaN") << QByteArray("NaN") << -1 << 0.0f;
+    QTest::newRow("infinity spelled out") << QByteArray("infinity") << -1 << 0.0f;
+}
+
+void TestMeshCodec::asciiNumbers()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(int, faces);
+    QFETCH(float, value);
+    // The number is the x of all three corners, so the triangle stands in the plane x = value.
+    const QByteArray data = "solid n\nfacet normal 0 0 1\nouter loop\nvertex " + number + " 0 0\nvertex " + number
+                            + " 1 0\nvertex " + number + " 0 1\nendloop\nendfacet\nendsolid n\n";
+    const QString path = writeFixture("number.stl", data);
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    const QSharedPointer<OlTriMesh> mesh = file->Read();
+    QVERIFY2(bool(mesh) == (faces >= 0), mesh ? "expected null, got a mesh" : "expected a mesh, got null");
+    if (!mesh)
+        return;
+    QCOMPARE(int(mesh->faces.size()), faces);
+    for (const trimesh::vec3 &v : mesh->vertices)
+        QVERIFY2(bitsOf(v[0]) == bitsOf(value), qPrintable(QString("read %1, expected %2").arg(double(v[0]), 0, 'g', 9)
+                                                           .arg(double(value), 0, 'g', 9)));
+}
+
+void TestMeshCodec::largeMeshMatchesPlainWeld_data()
+{
+    QTest::addColumn<bool>("ascii");
+    QTest::newRow("binary") << false;
+    QTest::newRow("ascii") << true;
+}
+
+void TestMeshCodec::largeMeshMatchesPlainWeld()
+{
+    // Large enough for the reader to split the work; the corners come from a coarse grid, so
+    // many positions repeat and many share x, and one fan puts thousands of corners on a
+    // single position. Dropped triangles are spread through the file.
+    QFETCH(bool, ascii);
+    const float nan = std::nanf("");
+    std::mt19937 random(24);
+    auto coordinate = [&](int steps) { return float(int(random() % unsigned(steps)) - steps / 2) * 0.25f; };
+    Triangles kept;
+    Triangles all;
+    for (int i = 0; i < 120000; ++i) {
+        Triangle t;
+        for (Corner &c : t)
+            c = {coordinate(40), coordinate(60), coordinate(80)};
+        if (i % 17 == 0)
+            t[0] = {0.0f, -0.0f, 0.0f};
+        const bool degenerate = t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
+        if (i % 1001 == 0)
+            all.append({t[0], Corner{nan, 0, 0}, t[2]});
+        if (i % 1013 == 0)
+            all.append({t[0], t[1], Corner{0, 3e10f, 0}});
+        all.append(t);
+        if (!degenerate)
+            kept.append(t);
+    }
+    QVERIFY(kept.size() < all.size() - 200);
+
+    const AsyncRead read = readAsync(writeFixture("large.stl", ascii ? asciiStl(all) : binaryStl(all)));
+    const QSharedPointer<OlTriMesh> mesh = read.mesh;
+    QVERIFY(mesh);
+
+    const std::vector<Corner> expected = distinctCorners(kept);
+    QCOMPARE(mesh->vertices.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const Corner got{mesh->vertices[i][0], mesh->vertices[i][1], mesh->vertices[i][2]};
+        QVERIFY2(got == expected[i], qPrintable(QString("vertex %1 differs").arg(i)));
+    }
+    QVERIFY(trianglesOf(*mesh) == kept);
+
+    // The work is split over threads; progress still comes in growing steps and ends near 100.
+    QVERIFY(!read.steps.isEmpty());
+    QVERIFY2(read.steps.size() <= 100, qPrintable(QString("got %1 steps").arg(read.steps.size())));
+    QVERIFY2(onlyGrows(read.steps), "every step must be above the one before");
+    QVERIFY2(read.steps.last() >= 98, qPrintable(QString("progress ended at %1").arg(read.steps.last())));
+}
+
+void TestMeshCodec::largeAsciiBodies_data()
+{
+    // Texts of several megabytes, which the reader splits into pieces at facet lines: every
+    // row puts a body boundary, garbage or a broken facet far beyond the first piece.
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<Triangles>("expected");
+
+    QByteArray bodies;
+    Triangles all;
+    for (int body = 0; body < 100; ++body) {
+        const Triangles tris = strip(600, float(body));
+        bodies += asciiStl(tris) + (body % 3 == 0 ? "\n" : "");
+        all += tris;
+    }
+    QTest::newRow("a hundred bodies") << bodies << true << all;
+
+    const Triangles first = strip(30000, 0);
+    const Triangles second = strip(30000, 1);
+    QTest::newRow("garbage, then a second body") << asciiStl(first) + "garbage\n" + asciiStl(second) << true << first;
+    const QByteArray blankLines(3 << 20, '\n');
+    QTest::newRow("blank lines, then a second body")
+        << asciiStl(first) + blankLines + asciiStl(second) << true << first + second;
+    QByteArray facetsOnly = asciiStl(second);
+    facetsOnly.remove(0, facetsOnly.indexOf('\n') + 1);
+    QTest::newRow("blank lines, then facets without a solid line")
+        << asciiStl(first) + blankLines + facetsOnly << true << first;
+
+    QByteArray broken = asciiStl(first + second);
+    const int late = broken.indexOf("outer loop", broken.size() * 9 / 10);
+    broken.replace(late, 10, "outer");
+    QTest::newRow("broken facet near the end") << broken << false << Triangles();
+    QByteArray brokenSecond = asciiStl(second);
+    brokenSecond.replace(brokenSecond.indexOf("endloop", brokenSecond.size() / 2), 7, "endlop");
+    QTest::newRow("garbage, then a broken body") << asciiStl(first) + "trailer\n" + brokenSecond << true << first;
+}
+
+void TestMeshCodec::largeAsciiBodies()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, valid);
+    QFETCH(Triangles, expected);
+    const QString path = writeFixture("bodies.stl", data);
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    const QSharedPointer<OlTriMesh> mesh = file->Read();
+    QVERIFY2(bool(mesh) == valid, valid ? "expected a mesh, got null" : "expected null, got a mesh");
+    if (!mesh)
+        return;
+    QCOMPARE(int(mesh->faces.size()), expected.size());
+    QVERIFY2(trianglesOf(*mesh) == expected, "the triangles differ from the file's");
+}
+
 void TestMeshCodec::reuseForSynchronousReads()
 {
     // The support nodes read every element mesh through one object.
@@ -318,26 +586,16 @@ void TestMeshCodec::asyncRead()
     for (int i = 0; i < 1000; ++i)
         tris << Triangle{Corner{float(i), 0, 0}, Corner{float(i) + 1, 0, 0}, Corner{float(i), 1, 0}};
     const QString path = writeFixture("async.stl", binaryStl(tris));
-    QSharedPointer<ModelFile> file = createStlFile();
-    QVERIFY(file->Open(path, QIODevice::ReadOnly));
-    QSignalSpy done(file->GetQObject(), SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>, QString)));
-    QSignalSpy progress(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)));
-    QVERIFY(file->StartRead());
-    QVERIFY(received(done));
-    QCOMPARE(done.count(), 1);
-    const auto mesh = done.at(0).at(0).value<QSharedPointer<OlTriMesh>>();
-    QVERIFY(mesh);
-    QCOMPARE(int(mesh->faces.size()), 1000);
-    QCOMPARE(done.at(0).at(1).toString(), path);
+    const AsyncRead read = readAsync(path);
+    QCOMPARE(read.completions, 1);
+    QVERIFY(read.mesh);
+    QCOMPARE(int(read.mesh->faces.size()), 1000);
+    QCOMPARE(read.path, path);
 
-    QVERIFY2(progress.count() > 50 && progress.count() <= 100, qPrintable(QString("got %1 steps").arg(progress.count())));
-    qint64 last = -1;
-    for (const QList<QVariant> &step : progress) {
-        QCOMPARE(step.at(1).toLongLong(), qint64(100));
-        QVERIFY(step.at(0).toLongLong() > last);
-        last = step.at(0).toLongLong();
-    }
-    QCOMPARE(last, qint64(99));
+    QVERIFY2(read.steps.size() > 50 && read.steps.size() <= 100, qPrintable(QString("got %1 steps").arg(read.steps.size())));
+    QVERIFY(read.outOfHundred);
+    QVERIFY2(onlyGrows(read.steps), "every step must be above the one before");
+    QCOMPARE(read.steps.last(), qint64(99));
 }
 
 void TestMeshCodec::asyncReadOfEmptyFile()

@@ -141,6 +141,8 @@ private slots:
     void incompleteContainersAreFailures();
     void layersNeedTheScan();
     void aSecondContainerFindsItsOwnPreviewAndLayers();
+    void changedWhileIndexing_data();
+    void changedWhileIndexing();
     void stepCallbackRunsThroughTheMetaObject();
     void corruptContainersFailCleanly_data();
     void corruptContainersFailCleanly();
@@ -371,6 +373,58 @@ void TestOrlinsFile::aSecondContainerFindsItsOwnPreviewAndLayers()
     QImage image;
     QVERIFY(file->GetLayerImage(&image, 1));
     QCOMPARE(image, decodeFile(job.layerFile(*writer, 1)));
+}
+
+void TestOrlinsFile::changedWhileIndexing_data()
+{
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<int>("otherLayers"); // -1: closed instead of reopened
+    QTest::newRow("reopened on a container with more layers") << 3 << 5;
+    QTest::newRow("reopened on a container with fewer layers") << 5 << 1;
+    QTest::newRow("reopened on a container as long") << 3 << 3;
+    QTest::newRow("closed") << 3 << -1;
+}
+
+// The layer scan lets the event loop run after every layer, so a slot of the program may
+// reopen or close the object in the middle of it, as a user opening the next file does.
+void TestOrlinsFile::changedWhileIndexing()
+{
+    QFETCH(int, layers);
+    QFETCH(int, otherLayers);
+    Job job;
+    bool written = false;
+    job.write(job.dir() + "first.orlins", layers, &written);
+    QVERIFY(written);
+    QSharedPointer<SlicedFile> writer;
+    if (otherLayers > 0) {
+        writer = job.write(job.dir() + "other.orlins", otherLayers, &written);
+        QVERIFY(written);
+    }
+
+    QSharedPointer<SlicedFile> file = createFile();
+    QVERIFY(file->Open(job.dir() + "first.orlins", QIODevice::ReadOnly));
+    bool changed = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            changed = otherLayers > 0 ? file->Open(job.dir() + "other.orlins", QIODevice::ReadOnly) : file->Close();
+        },
+        Qt::QueuedConnection);
+    QVERIFY2(!file->ReadHeaders(job.dir()), "the scan went on over a file that changed under it");
+    QVERIFY2(changed, "the slot did not run during the scan");
+
+    if (otherLayers < 0) {
+        QImage image;
+        QVERIFY(!file->GetLayerImage(&image, 0));
+        return;
+    }
+    // What the object holds now reads as a file of its own.
+    QVERIFY(file->ReadHeaders(job.dir()));
+    QCOMPARE(file->GetLayerCount(), otherLayers);
+    QImage last;
+    QVERIFY(file->GetLayerImage(&last, otherLayers - 1));
+    QCOMPARE(last, decodeFile(job.layerFile(*writer, otherLayers - 1)));
 }
 
 void TestOrlinsFile::stepCallbackRunsThroughTheMetaObject()

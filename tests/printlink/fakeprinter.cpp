@@ -6,9 +6,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-FakePrinter::FakePrinter(const QHostAddress &address)
+FakePrinter::FakePrinter(const QHostAddress &address, quint16 port)
 {
-    m_socket.bind(address, 0);
+    // A port asked for by number is this printer's alone, so that two printers never share it.
+    m_socket.bind(address, port, port ? QAbstractSocket::DontShareAddress : QAbstractSocket::DefaultForPlatform);
     connect(&m_socket, &QUdpSocket::readyRead, this, &FakePrinter::readPending);
 }
 

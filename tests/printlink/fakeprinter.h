@@ -1,6 +1,6 @@
 #pragma once
-// A printer that lives in the test: a UDP socket on a loopback address that records what the
-// client sends and answers by a script.
+// A printer that lives in the test: a UDP socket on a loopback address (and any free port,
+// unless one is given) that records what the client sends and answers by a script.
 
 #include <QByteArray>
 #include <QHash>
@@ -17,7 +17,7 @@ class QSignalSpy;
 class FakePrinter : public QObject {
     Q_OBJECT
 public:
-    explicit FakePrinter(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
+    explicit FakePrinter(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
 
     bool isBound() const { return m_socket.state() == QAbstractSocket::BoundState; }
     QHostAddress address() const { return m_socket.localAddress(); }

@@ -48,7 +48,10 @@ private slots:
     void printerErrors();
     void hostileAcknowledgements_data();
     void hostileAcknowledgements();
-    void countLongerThanDatagram();
+    void strayAcknowledgementsDropped_data();
+    void strayAcknowledgementsDropped();
+    void burstBeforeUploadLeavesItAlone();
+    void canceledUploadSendsNothingMore();
     void unreadableFile();
     void fileOf2GiBRefused();
     void gating();
@@ -297,8 +300,6 @@ void TestPrintLinkUpload::printerErrors_data()
                                         << true;
     QTest::newRow("group end with an unknown code")
         << 11 << acknowledgement(0xF4, 7) << "遇到错误, 指令:发送'数据包组'结束, 反馈:" << false;
-    QTest::newRow("answer to a command never sent")
-        << 9 << acknowledgement(0xFB, 3) << "遇到错误, 指令:开始/恢复打印, 反馈:失败，文件不存在" << false;
 }
 
 void TestPrintLinkUpload::printerErrors()
@@ -353,12 +354,10 @@ void TestPrintLinkUpload::hostileAcknowledgements_data()
     QTest::newRow("resume at a negative group") << 8 << acknowledgement(0xF7, 1, {4, 1000, -1, 0}) << prepare;
     QTest::newRow("resume with a package outside its group")
         << 8 << acknowledgement(0xF7, 1, {4, 1000, 2, 1, 12}) << prepare;
-    QTest::newRow("resume cut short") << 8 << acknowledgement(0xF7, 1, {4, 1000}) << prepare;
     QTest::newRow("missing in a group past the end") << 11 << acknowledgement(0xF4, 2, {50, 1, 3}) << groupEnd;
     QTest::newRow("missing package past the file") << 11 << acknowledgement(0xF4, 2, {0, 1, 9999}) << groupEnd;
     QTest::newRow("missing package of another group") << 11 << acknowledgement(0xF4, 2, {0, 1, 8}) << groupEnd;
     QTest::newRow("negative missing package") << 11 << acknowledgement(0xF4, 2, {0, 1, -1}) << groupEnd;
-    QTest::newRow("missing list cut short") << 11 << acknowledgement(0xF4, 2, {0}) << groupEnd;
 }
 
 void TestPrintLinkUpload::hostileAcknowledgements()
@@ -396,29 +395,114 @@ void TestPrintLinkUpload::hostileAcknowledgements()
     QCOMPARE(settings.value("packageSize").toInt(), answerTo == 11 ? 1000 : 503);
 }
 
-void TestPrintLinkUpload::countLongerThanDatagram()
+void TestPrintLinkUpload::strayAcknowledgementsDropped_data()
 {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QByteArray>("stray");
+    // Each arrives right before the printer's true answer to the packet named.
+    QTest::newRow("resume cut short") << 8 << acknowledgement(0xF7, 1, {4, 1000});
+    QTest::newRow("resume listing more packages than it holds") << 8 << acknowledgement(0xF7, 1, {8, 503, 0, 2, 1});
+    QTest::newRow("missing list cut short") << 11 << acknowledgement(0xF4, 2, {0});
+    QTest::newRow("missing count longer than the list") << 11 << acknowledgement(0xF4, 2, {0, 2, 3});
+    QTest::newRow("missing list longer than its count") << 11 << acknowledgement(0xF4, 2, {0, 1, 3, 4});
+    QTest::newRow("two billion missing packages") << 11 << acknowledgement(0xF4, 2, {0, 0x7fffffff});
+    QTest::newRow("answer to a command never sent") << 9 << acknowledgement(0xFB, 3);
+    QTest::newRow("answer to the step before") << 9 << acknowledgement(0xF7, 2);
+    QTest::newRow("answer to a step not reached") << 8 << acknowledgement(0xF2, 1);
+    QTest::newRow("error answer to another step") << 11 << acknowledgement(0xF6, 2);
+}
+
+// A datagram from the printer's own address that answers nothing the upload waits for, or is
+// too short or too long for its values, is dropped: no error, no cancellation, no resend.
+void TestPrintLinkUpload::strayAcknowledgementsDropped()
+{
+    QFETCH(int, before);
+    QFETCH(QByteArray, stray);
     Rig rig;
     bringUp(rig.printer, *rig.link);
     if (QTest::currentTestFailed())
         return;
     const QByteArray bytes = randomBytes(8 * 503, 13);
-    const QString local = writeFile("count.olk", bytes);
-    bool first = true;
+    const QString local = writeFile("stray.olk", bytes);
+    bool sent = false;
     rig.storage.override = [&](const UploadPacket &packet) {
-        if (packet.command != 11 || !first)
-            return QByteArray();
-        first = false;
-        // Says two packages are missing but lists one.
-        return acknowledgement(0xF4, 2, {0, 2, 3});
+        if (packet.command == before && !sent) {
+            sent = true;
+            rig.printer.send(stray);
+        }
+        return QByteArray();
     };
     QSignalSpy errors(rig.link.get(), &PrintLink::response_error);
+    QSignalSpy canceled(rig.link.get(), &PrintLink::response_sendFileCanceled);
     QSignalSpy finished(rig.link.get(), &PrintLink::response_sendFileFinished);
-    rig.link->sendFileToSd(local, "/count.olk");
+    rig.link->sendFileToSd(local, "/stray.olk");
     QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(errorsWithout(errors), QStringList{"遇到错误, 指令:发送'数据包组'结束, 反馈:"});
-    QCOMPARE(rig.storage.packagesReceived, (QList<qint32>{0, 1, 2, 3, 4, 5, 6, 7, 3}));
+    QVERIFY(sent);
+    QCOMPARE(errorsWithout(errors), QStringList());
+    QCOMPARE(canceled.count(), 0);
     QVERIFY(rig.storage.content == bytes);
+    QCOMPARE(rig.storage.packagesReceived, (QList<qint32>{0, 1, 2, 3, 4, 5, 6, 7}));
+    for (quint8 command : {8, 9, 11, 13})
+        QCOMPARE(rig.storage.count(command), 1);
+    QCOMPARE(rig.link->getState(), PrintLink::Ready);
+}
+
+// A printer that answered a file listing with a burst of garbage from its own address: the
+// burst waits in the socket while the next upload starts, and must leave that upload alone.
+void TestPrintLinkUpload::burstBeforeUploadLeavesItAlone()
+{
+    Rig rig;
+    bringUp(rig.printer, *rig.link);
+    if (QTest::currentTestFailed())
+        return;
+    rig.printer.script("getfile", {"$Velmoria,getfile,2,/,cube.olk"});
+    QSignalSpy listed(rig.link.get(), &PrintLink::response_getFile);
+    rig.link->getFilesOnSd("/");
+    QTRY_COMPARE(listed.count(), 1);
+    QCOMPARE(rig.link->getState(), PrintLink::Ready);
+
+    const QByteArray bytes = randomBytes(3 * 8 * 503, 21);
+    const QString local = writeFile("burst.olk", bytes);
+    QSignalSpy errors(rig.link.get(), &PrintLink::response_error);
+    QSignalSpy canceled(rig.link.get(), &PrintLink::response_sendFileCanceled);
+    QSignalSpy finished(rig.link.get(), &PrintLink::response_sendFileFinished);
+    for (const QByteArray &garbage : {QByteArray("#"), QByteArray::fromHex("23f4"),
+                                      acknowledgement(0xF4, 2, {0, 0x7fffffff}), acknowledgement(0xF4, 3),
+                                      acknowledgement(0xF2, 1)})
+        rig.printer.send(garbage);
+    rig.link->sendFileToSd(local, "/burst.olk");
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(canceled.count(), 0);
+    QCOMPARE(errorsWithout(errors), QStringList());
+    QVERIFY(rig.storage.content == bytes);
+    QCOMPARE(rig.storage.count(13), 1);
+    QCOMPARE(rig.link->getState(), PrintLink::Ready);
+}
+
+// Once an upload is reported canceled nothing more of it goes out, whatever answers follow.
+void TestPrintLinkUpload::canceledUploadSendsNothingMore()
+{
+    Rig rig;
+    bringUp(rig.printer, *rig.link);
+    if (QTest::currentTestFailed())
+        return;
+    const QString local = writeFile("refused.olk", randomBytes(3000, 8));
+    rig.storage.override = [&](const UploadPacket &packet) {
+        if (packet.command != 8)
+            return QByteArray();
+        // No room, and then the answer a printer gives when it takes the file after all.
+        rig.printer.send(acknowledgement(0xF7, 3));
+        return acknowledgement(0xF7, 2);
+    };
+    QSignalSpy canceled(rig.link.get(), &PrintLink::response_sendFileCanceled);
+    QSignalSpy finished(rig.link.get(), &PrintLink::response_sendFileFinished);
+    rig.link->sendFileToSd(local, "/refused.olk");
+    QTRY_COMPARE(canceled.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(rig.storage.packets.size(), 1);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(rig.link->getState(), PrintLink::Ready);
+    QCOMPARE(rig.d->downloader->state, FileDownloader::Ready);
 }
 
 void TestPrintLinkUpload::unreadableFile()

@@ -1,4 +1,5 @@
 #include "resinparaconversation.h"
+#include "formteardowncheck.h"
 #include "resinparawidget.h"
 #include "slicedresinparawidget.h"
 
@@ -56,6 +57,9 @@ private slots:
     void typeListKeepsTheChoice();
     void translatedTypes();
     void slicedFormReportsTheConfiguration();
+
+    void closingMidEditKeepsTheFormQuiet_data();
+    void closingMidEditKeepsTheFormQuiet();
 };
 
 void TestResinForms::constructionEmitsNothing()
@@ -234,6 +238,26 @@ void TestResinForms::slicedFormReportsTheConfiguration()
     QCOMPARE(auto_.last().at(0).value<AutoConfigSlicePara>().mode, 1);
     form.setMachine(LcdMachineTypes[0]);
     QCOMPARE(auto_.last().at(0).value<AutoConfigSlicePara>().range.screenPixels, 1440 * 2560);
+}
+
+void TestResinForms::closingMidEditKeepsTheFormQuiet_data()
+{
+    QTest::addColumn<OrlTest::FormMaker>("make");
+    QTest::addColumn<QString>("field");
+    const OrlTest::FormMaker resinForm = [] { return new ResinParaWidget; };
+    const OrlTest::FormMaker slicedForm = [] { return new SlicedResinParaWidget; };
+    QTest::newRow("resin form, price") << resinForm << "resinPrinceLineEdit";
+    QTest::newRow("resin form, lift height") << resinForm << "zHeightDoubleSpinBox";
+    QTest::newRow("sliced resin form, exposure") << slicedForm << "normalExposureLineEdit";
+    QTest::newRow("sliced resin form, retract speed") << slicedForm << "zRetractSpeedDoubleSpinBox";
+}
+
+void TestResinForms::closingMidEditKeepsTheFormQuiet()
+{
+    QFETCH(OrlTest::FormMaker, make);
+    QFETCH(QString, field);
+    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
+    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
 }
 
 QTEST_MAIN(TestResinForms)

@@ -1,5 +1,6 @@
 #include "custommachinedialog.h"
 #include "customdialogtitle.h"
+#include "formteardowncheck.h"
 #include "machinesettingswidget.h"
 
 #include <QDialogButtonBox>
@@ -43,6 +44,8 @@ private slots:
     void dialogShowsAndEdits();
     void dialogKeepsWholeMillimetres();
     void dialogCancelDiscards();
+    void closingMidEditKeepsTheFormQuiet_data();
+    void closingMidEditKeepsTheFormQuiet();
 };
 
 void TestMachineForms::formShowsTheModel_data()
@@ -207,6 +210,26 @@ void TestMachineForms::dialogCancelDiscards()
     QCOMPARE(rejected.count(), 1);
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(LcdMachineTypes[7].xRes, before.xRes);
+}
+
+void TestMachineForms::closingMidEditKeepsTheFormQuiet_data()
+{
+    QTest::addColumn<OrlTest::FormMaker>("make");
+    QTest::addColumn<QString>("field");
+    const OrlTest::FormMaker machineForm = [] { return new MachineSettingsWidget(nullptr); };
+    const OrlTest::FormMaker customDialog = [] { return new CustomMachineDialog(LcdMachineTypes[7], nullptr); };
+    QTest::newRow("machine form, pixel size") << machineForm << "xyPixSizeLineEdit";
+    QTest::newRow("machine form, build height") << machineForm << "zsizeLineEdit";
+    QTest::newRow("custom machine dialog, pixel size") << customDialog << "xyPixelSpinBox";
+    QTest::newRow("custom machine dialog, build height") << customDialog << "zsizeSpinBox";
+}
+
+void TestMachineForms::closingMidEditKeepsTheFormQuiet()
+{
+    QFETCH(OrlTest::FormMaker, make);
+    QFETCH(QString, field);
+    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
+    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
 }
 
 QTEST_MAIN(TestMachineForms)

@@ -1,7 +1,11 @@
 #include "arrowtoolbutton.h"
 #include "autosupportparaedit_p.h"
+#include "configslicewidget_p.h"
+#include "formteardowncheck.h"
 #include "slicesettingswidget_p.h"
 #include "resinbookwidget.h"
+#include "resinemendatewidget_p.h"
+#include "shapepages_p.h"
 #include "supportshapeedit_p.h"
 #include "tabsettings.h"
 #include "tabsupports.h"
@@ -82,6 +86,9 @@ private slots:
     void resinBookRefusesPathNames();
     void resinBookDelete();
     void resinBookDefaultTypes();
+
+    void closingMidEditKeepsTheFormQuiet_data();
+    void closingMidEditKeepsTheFormQuiet();
 };
 
 void TestTunePanelWidgets::shapeEditorStartsOnMedium()
@@ -696,6 +703,42 @@ void TestTunePanelWidgets::resinBookDefaultTypes()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<ResinPara>().price, 99.0f);
     delete book;
+}
+
+void TestTunePanelWidgets::closingMidEditKeepsTheFormQuiet_data()
+{
+    QTest::addColumn<OrlTest::FormMaker>("make");
+    QTest::addColumn<QString>("field");
+    const auto form = [](auto make) { return OrlTest::FormMaker(make); };
+    QTest::newRow("automatic supports, angle") << form([] { return new AutoSupportParaEdit; }) << "autoAngleDoubleSpinBox";
+    QTest::newRow("shape editor, middle diameter") << form([] { return new SupportShapeEdit; })
+                                                   << "midDiameterDoubleSpinBox";
+    QTest::newRow("top shape page, diameter") << form([] { return new TopShapePage; }) << "topDiameterDoubleSpinBox";
+    QTest::newRow("middle shape page, diameter") << form([] { return new MidShapePage; }) << "midDiameterDoubleSpinBox";
+    QTest::newRow("bottom shape page, thickness") << form([] { return new BottomShapePage; })
+                                                  << "bottomThickDoubleSpinBox";
+    QTest::newRow("raft shape page, thickness") << form([] { return new RaftShapePage; }) << "raftThickDoubleSpinBox";
+    QTest::newRow("preference box, speed") << form([] { return new ConfigSliceWidget; }) << "speedRadioButton";
+    const OrlTest::FormMaker allSettings = [] {
+        auto* settings = new SliceSettingsWidget;
+        settings->SetConfigMode(true);
+        return settings;
+    };
+    QTest::newRow("slice settings, exposure") << allSettings << "normalExposureLineEdit";
+    QTest::newRow("settings tab, pixel size") << form([] { return new TabSettings; }) << "xyPixSizeLineEdit";
+    QTest::newRow("supports tab, angle") << form([] { return new TabSupports; }) << "autoAngleDoubleSpinBox";
+    QTest::newRow("panel, pixel size") << form([] { return new TabToolWidget; }) << "xyPixSizeLineEdit";
+    QTest::newRow("resin template list, new name") << form([] { return new ResinEmendateWidget; }) << "resinEdit";
+    QTest::newRow("resin book, new name") << form([] { return new ResinBookWidget; }) << "resinEdit";
+    QTest::newRow("resin book, exposure") << form([] { return new ResinBookWidget; }) << "normalExposureLineEdit";
+}
+
+void TestTunePanelWidgets::closingMidEditKeepsTheFormQuiet()
+{
+    QFETCH(OrlTest::FormMaker, make);
+    QFETCH(QString, field);
+    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
+    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
 }
 
 QTEST_MAIN(TestTunePanelWidgets)

@@ -1,0 +1,6 @@
+#include "filenameitemdelegate.h"
+
+QWidget *FileNameItemDelegate::createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return nullptr;
+}

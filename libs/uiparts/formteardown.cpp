@@ -1,0 +1,10 @@
+#include "formteardown.h"
+
+#include <QWidget>
+
+void silenceForTeardown(QWidget* form)
+{
+    form->blockSignals(true);
+    for (QObject* child : form->findChildren<QObject*>())
+        child->blockSignals(true);
+}
