@@ -53,7 +53,9 @@ bool readTri(const std::string &path, FaceMesh &mesh)
 {
     mesh = {};
     BinaryReader in;
-    if (in.open(path, kTriTag, kTriVersion) && readMesh(in, mesh))
+    if (!in.open(path, kTriTag, kTriVersion))
+        return false;
+    if (readMesh(in, mesh))
         return true;
     qCWarning(lcPhotofit) << "mesh file" << localPath(path) << "is damaged";
     mesh = {};

@@ -31,7 +31,9 @@ bool readLandmarkModel(const std::string &path, LandmarkModel &model)
     quint32 symmetricCount = 0;
     quint32 asymmetricCount = 0;
     const std::size_t values = std::size_t(LandmarkCount) * 3;
-    const bool ok = in.open(path, kLmmTag, kLmmVersion) && in.readCount(landmarks) && landmarks == LandmarkCount
+    if (!in.open(path, kLmmTag, kLmmVersion))
+        return false;
+    const bool ok = in.readCount(landmarks) && landmarks == LandmarkCount
                     && in.readCount(symmetricCount) && in.readCount(asymmetricCount) && in.readFloats(values, model.mean)
                     && in.readFloatMorphs(symmetricCount, values, model.symmetric)
                     && in.readFloatMorphs(asymmetricCount, values, model.asymmetric) && in.atCleanEnd();

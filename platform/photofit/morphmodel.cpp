@@ -38,7 +38,9 @@ bool readEgm(const std::string &path, std::size_t vertexCount, MorphSet &symmetr
     quint32 vertices = 0;
     quint32 symmetricCount = 0;
     quint32 asymmetricCount = 0;
-    const bool ok = in.open(path, kEgmTag, kEgmVersion) && in.readCount(vertices) && vertices == vertexCount
+    if (!in.open(path, kEgmTag, kEgmVersion))
+        return false;
+    const bool ok = in.readCount(vertices) && vertices == vertexCount
                     && in.readCount(symmetricCount) && in.readCount(asymmetricCount)
                     && in.readQuantisedMorphs(symmetricCount, vertexCount * 3, symmetric)
                     && in.readQuantisedMorphs(asymmetricCount, vertexCount * 3, asymmetric) && in.atCleanEnd();

@@ -6,6 +6,7 @@
 #include "landmarktable.h"
 #include "morphmodel.h"
 #include "photofit.h"
+#include "photofitfixtures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,16 +25,6 @@ using Ids = QVector<int>;
 std::string local(const QString &path)
 {
     return path.toLocal8Bit().toStdString();
-}
-
-QString modelFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/photofit/");
-}
-
-QString headBase()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/csam/3DPrint/Head/02");
 }
 
 // Two surfaces: one of two triangles, one of a quad and a triangle, over six vertices.
@@ -77,55 +68,29 @@ void putU32(QByteArray &bytes, int offset, quint32 value)
         bytes[offset + i] = char((value >> (8 * i)) & 0xff);
 }
 
-// How a photograph shows the head: pixels per millimetre and where the head's centre lands.
-struct Pose {
-    double scale;
-    double x;
-    double y;
-};
-
-enum class View { Front, Right, Left };
+using View = OrlTest::FaceView;
 
 // Marks where the landmarks of a head with these coefficients fall in a photograph of the
 // view, truncated to whole pixels like the wizard's marks, with optional noise in pixels.
-PhotofitImage photograph(const LandmarkModel &model, const FaceCoefficients &c, View view, const Pose &pose,
+PhotofitImage photograph(const LandmarkModel &model, const FaceCoefficients &c, View view, const OrlTest::FacePose &pose,
                          double noise = 0, unsigned seed = 1)
 {
     static const std::vector<std::uint8_t> pixels(std::size_t(4) * 2000 * 2000);
     PhotofitImage image;
     image.width = image.height = image.rowStride = 2000;
     image.pixels = pixels.data();
-    std::vector<int> ids;
-    if (view == View::Front) {
-        ids.assign(frontMarkOrder().begin(), frontMarkOrder().end());
-    } else {
-        const auto order = profileMarkOrder(view == View::Right ? ProfileSide::Right : ProfileSide::Left);
-        ids.assign(order.begin(), order.end());
-    }
-    const std::vector<float> landmarks = model.evaluate(c);
+    const QList<QPointF> marks = OrlTest::projectedMarks(model, c, view, pose);
     std::mt19937 random(seed);
     std::normal_distribution<double> jitter(0, noise > 0 ? noise : 1);
-    image.pointCount = int(ids.size());
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-        const float *p = &landmarks[std::size_t(ids[k]) * 3];
-        const double across = view == View::Front ? p[0] : view == View::Right ? p[2] : -p[2];
-        image.x[k] = int(pose.scale * across + pose.x + (noise > 0 ? jitter(random) : 0));
-        image.y[k] = int(-pose.scale * p[1] + pose.y + (noise > 0 ? jitter(random) : 0));
+    image.pointCount = marks.size();
+    for (int k = 0; k < marks.size(); ++k) {
+        image.x[k] = int(marks[k].x() + (noise > 0 ? jitter(random) : 0));
+        image.y[k] = int(marks[k].y() + (noise > 0 ? jitter(random) : 0));
     }
     return image;
 }
 
-FaceCoefficients coefficientsOf(const std::map<int, float> &symmetric, const std::map<int, float> &asymmetric)
-{
-    FaceCoefficients c;
-    for (const auto &[mode, value] : symmetric)
-        c.symmetricShape.data[std::size_t(mode)] = value;
-    for (const auto &[mode, value] : asymmetric)
-        c.asymmetricShape.data[std::size_t(mode)] = value;
-    return c;
-}
-
-const std::array<Pose, 3> kPoses{{{5, 1000, 1000}, {4, 900, 1100}, {6, 1000, 900}}};
+const std::array<OrlTest::FacePose, 3> kPoses{{{5, 1000, 1000}, {4, 900, 1100}, {6, 1000, 900}}};
 
 } // namespace
 
@@ -166,7 +131,7 @@ private:
 
 void TestPhotofit::initTestCase()
 {
-    QVERIFY2(readLandmarkModel(local(modelFolder()) + kLandmarkModelFile, m_model),
+    QVERIFY2(readLandmarkModel(local(OrlTest::photofitModelFolder()) + kLandmarkModelFile, m_model),
              "the build writes the landmark model beside the test");
     QVERIFY(m_dir.isValid());
 }
@@ -360,7 +325,7 @@ void TestPhotofit::applyCoefficients()
     MorphModel loaded;
     QVERIFY(loadMorphModel(base, loaded));
 
-    FaceCoefficients c = coefficientsOf(symmetric, asymmetric);
+    FaceCoefficients c = OrlTest::faceCoefficients(symmetric, asymmetric);
     if (emptyAsymmetric)
         c.asymmetricShape = FloatMatrix();
     FaceMesh out = mesh;
@@ -396,9 +361,9 @@ void TestPhotofit::landmarkModelRoundTrip()
 void TestPhotofit::shippedHead()
 {
     FaceMesh mesh;
-    QVERIFY(readTri(local(headBase()) + ".tri", mesh));
+    QVERIFY(readTri(local(OrlTest::headModelBase()) + ".tri", mesh));
     MorphModel model;
-    QVERIFY(loadMorphModel(local(headBase()), model));
+    QVERIFY(loadMorphModel(local(OrlTest::headModelBase()), model));
     QCOMPARE(model.vertexCount(), mesh.vertexCount());
     QCOMPARE(int(model.symmetric.size()), kSymmetricModeCount);
     QCOMPARE(int(model.asymmetric.size()), kAsymmetricModeCount);
@@ -473,14 +438,14 @@ void TestPhotofit::fitRecoversCoefficients()
     QFETCH(Coefficients, asymmetric);
     QFETCH(bool, profilesSwapped);
 
-    const FaceCoefficients truth = coefficientsOf(symmetric, asymmetric);
+    const FaceCoefficients truth = OrlTest::faceCoefficients(symmetric, asymmetric);
     const View second = profilesSwapped ? View::Left : View::Right;
     const View third = profilesSwapped ? View::Right : View::Left;
     const PhotofitImage images[3] = {photograph(m_model, truth, View::Front, kPoses[0]),
                                      photograph(m_model, truth, second, kPoses[1]),
                                      photograph(m_model, truth, third, kPoses[2])};
     Photofit fit;
-    QVERIFY(fit.loadModel(local(modelFolder()).c_str()));
+    QVERIFY(fit.loadModel(local(OrlTest::photofitModelFolder()).c_str()));
     QVERIFY(fit.setImages(3, images));
     // Six symmetric and three asymmetric morphs: as many as three photographs determine well.
     QCOMPARE(fit.fit(0.1f, nullptr, 6, 3), int(FitOk));
@@ -523,7 +488,7 @@ void TestPhotofit::fitResults()
     QFETCH(bool, setImages);
     QFETCH(int, code);
 
-    const FaceCoefficients truth = coefficientsOf({{0, 1}, {2, -0.5f}}, {{0, 0.7f}});
+    const FaceCoefficients truth = OrlTest::faceCoefficients({{0, 1}, {2, -0.5f}}, {{0, 0.7f}});
     const double noise = marks == 1 ? 12 : 0;
     PhotofitImage images[3] = {photograph(m_model, truth, View::Front, kPoses[0], noise, 1),
                                photograph(m_model, truth, View::Right, kPoses[1], noise, 2),
@@ -543,7 +508,7 @@ void TestPhotofit::fitResults()
 
     Photofit fit;
     if (loadModel)
-        QVERIFY(fit.loadModel(local(modelFolder()).c_str()));
+        QVERIFY(fit.loadModel(local(OrlTest::photofitModelFolder()).c_str()));
     if (setImages)
         QVERIFY(fit.setImages(3, images));
     QList<int> steps;
@@ -587,7 +552,7 @@ void TestPhotofit::refusedImages()
                                photograph(m_model, mean, View::Right, kPoses[1]),
                                photograph(m_model, mean, View::Left, kPoses[2])};
     Photofit fit;
-    QVERIFY(fit.loadModel(local(modelFolder()).c_str()));
+    QVERIFY(fit.loadModel(local(OrlTest::photofitModelFolder()).c_str()));
     QVERIFY(fit.setImages(3, images));
     PhotofitImage &front = images[0];
     switch (change) {
@@ -606,12 +571,12 @@ void TestPhotofit::refusedImages()
 
 void TestPhotofit::cancel()
 {
-    const FaceCoefficients truth = coefficientsOf({{0, 1}}, {});
+    const FaceCoefficients truth = OrlTest::faceCoefficients({{0, 1}}, {});
     const PhotofitImage images[3] = {photograph(m_model, truth, View::Front, kPoses[0]),
                                      photograph(m_model, truth, View::Right, kPoses[1]),
                                      photograph(m_model, truth, View::Left, kPoses[2])};
     Photofit fit;
-    QVERIFY(fit.loadModel(local(modelFolder()).c_str()));
+    QVERIFY(fit.loadModel(local(OrlTest::photofitModelFolder()).c_str()));
     QVERIFY(fit.setImages(3, images));
     QCOMPARE(fit.fit(53.0f, nullptr, 0, 0), int(FitOk));
     const FaceCoefficients before = fit.coefficients(true, false, 0, 0);
