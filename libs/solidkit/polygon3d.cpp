@@ -1,8 +1,33 @@
 #include "polygon3d.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KEL {
+
+namespace {
+
+// The turn at the lowest-leftmost of points 0..last, which has the sign of the whole ring, so
+// one cross product decides the orientation without summing an area. Worked out in the
+// points' own precision.
+template <typename Ring>
+double extremeTurn(const Ring &ring, int last)
+{
+    int e = 0;
+    for (int i = 1; i <= last; ++i) {
+        const auto &p = ring[i];
+        const auto &best = ring[e];
+        if (p.x() < best.x() || (p.x() == best.x() && p.y() < best.y()))
+            e = i;
+    }
+    const auto &E = ring[e];
+    const auto &P = ring[e == 0 ? last : e - 1];
+    const auto &N = ring[e == last ? 0 : e + 1];
+    const auto h = (E.x() - N.x()) * (P.y() - N.y()) - (P.x() - N.x()) * (E.y() - N.y());
+    return double(h);
+}
+
+} // namespace
 
 bool isClockwise(const QVector<QVector2D> &ring, bool *degenerate)
 {
@@ -12,24 +37,20 @@ bool isClockwise(const QVector<QVector2D> &ring, bool *degenerate)
             *degenerate = true;
         return false;
     }
-    const int last = ring.first() == ring.last() ? n - 2 : n - 1;
-
-    // The turn at the lowest-leftmost point has the sign of the whole ring, so one cross
-    // product decides it without summing an area.
-    int e = 0;
-    for (int i = 1; i <= last; ++i) {
-        const QVector2D &p = ring[i];
-        const QVector2D &best = ring[e];
-        if (p.x() < best.x() || (p.x() == best.x() && p.y() < best.y()))
-            e = i;
-    }
-    const QVector2D &E = ring[e];
-    const QVector2D &P = ring[e == 0 ? last : e - 1];
-    const QVector2D &N = ring[e == last ? 0 : e + 1];
-    const float h = (E.x() - N.x()) * (P.y() - N.y()) - (P.x() - N.x()) * (E.y() - N.y());
+    const double h = extremeTurn(ring, ring.first() == ring.last() ? n - 2 : n - 1);
     if (degenerate)
         *degenerate = h == 0;
     return h > 0;
+}
+
+bool isClockwise(const QPolygonF &ring)
+{
+    const int n = ring.size();
+    if (n < 3)
+        return false;
+    const QPointF d = ring.last() - ring.first();
+    const bool repeatsFirst = std::fabs(d.x()) <= 1e-12 && std::fabs(d.y()) <= 1e-12;
+    return extremeTurn(ring, repeatsFirst ? n - 2 : n - 1) > 0;
 }
 
 bool isCounterclockwise(const QVector<QVector2D> &ring, bool *degenerate)

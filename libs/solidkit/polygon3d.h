@@ -9,6 +9,7 @@
 #include "bbox3d.h"
 #include "solidkit_global.h"
 
+#include <QPolygonF>
 #include <QVector>
 #include <QVector2D>
 #include <QVector3D>
@@ -20,6 +21,9 @@ enum PolygonNormalAxis : qint32 { AxisX = 0, AxisY = 1, AxisZ = 2 };
 // True for a clockwise ring (v up). A closing duplicate of the first point is ignored. Fewer
 // than three points, or a zero turn at the extreme point, set *degenerate (when given).
 SOLIDKIT_EXPORT bool isClockwise(const QVector<QVector2D> &ring, bool *degenerate = nullptr);
+// The same for a ring in double precision whose closing point may differ from the first by up
+// to 1e-12; fewer than three points are not clockwise.
+SOLIDKIT_EXPORT bool isClockwise(const QPolygonF &ring);
 // True exactly when the ring is neither degenerate nor clockwise.
 SOLIDKIT_EXPORT bool isCounterclockwise(const QVector<QVector2D> &ring, bool *degenerate = nullptr);
 

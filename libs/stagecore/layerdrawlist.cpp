@@ -17,7 +17,7 @@ namespace {
 constexpr float kMargin = 1e-3f;
 }
 
-LayerDrawList::LayerDrawList(const std::vector<InstNode *> &nodes)
+LayerDrawList::LayerDrawList(const std::vector<InstNode *> &nodes) : mContext(QOpenGLContext::currentContext())
 {
     initializeOpenGLFunctions();
     mParts.reserve(nodes.size());
@@ -77,14 +77,13 @@ LayerDrawList::LayerDrawList(const std::vector<InstNode *> &nodes)
 
 LayerDrawList::~LayerDrawList()
 {
-    // Once the context is gone its buffers went with it.
-    if (!QOpenGLContext::currentContext())
-        return;
-    for (Part &part : mParts) {
-        part.array->destroy();
-        glDeleteBuffers(2, part.buffers);
-    }
+    // The vertex arrays look after their own context; the buffers go with theirs when it is
+    // gone, and must not be deleted by their names in another.
     delete mCoverArray;
+    if (!mContext || QOpenGLContext::currentContext() != mContext)
+        return;
+    for (Part &part : mParts)
+        glDeleteBuffers(2, part.buffers);
     glDeleteBuffers(1, &mCoverBuffer);
 }
 

@@ -7,11 +7,13 @@
 
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
 class InstNode;
+class QOpenGLContext;
 class QOpenGLShaderProgram;
 class QOpenGLVertexArrayObject;
 
@@ -38,6 +40,8 @@ private:
         // The highest corner of each triangle, in drawing order (falling).
         std::vector<float> tops;
     };
+    // Where the buffers live; they are deleted only with it current.
+    QPointer<QOpenGLContext> mContext;
     std::vector<Part> mParts;
     QOpenGLVertexArrayObject *mCoverArray = nullptr;
     GLuint mCoverBuffer = 0;

@@ -54,7 +54,6 @@ void collectDrawn(BaseNode *node, std::vector<InstNode *> *out)
     }
 }
 
-
 // Places items into buckets on several threads: item i goes into every bucket from lo(i) to
 // hi(i). Once the slots are counted, ready(total) is called; then place(i, slot) for every item
 // and bucket, the slots of a bucket following each other in item order. Returns where each
@@ -175,10 +174,18 @@ void LayerSections::addNode(InstNode *inst)
         }
     });
     // The renderer counts a mirrored model's faces with the winding turned. A face naming no
-    // vertex of its mesh becomes a point of the mesh, which cuts nothing.
+    // vertex of its mesh, or a point not in space, becomes a point of the mesh, which cuts
+    // nothing.
     const bool flip = inst->MirrorParity() % 2 != 0;
     const size_t vertexCount = mesh->vertices.size();
-    if (vertexCount == 0)
+    const auto usable = [&world, vertexCount](int c) {
+        return c >= 0 && size_t(c) < vertexCount && std::isfinite(world[3 * size_t(c)])
+               && std::isfinite(world[3 * size_t(c) + 1]) && std::isfinite(world[3 * size_t(c) + 2]);
+    };
+    int fallback = 0;
+    while (size_t(fallback) < vertexCount && !usable(fallback))
+        ++fallback;
+    if (size_t(fallback) == vertexCount)
         return;
     const size_t base = mTriangles.size();
     mTriangles.resize(base + mesh->faces.size());
@@ -186,11 +193,10 @@ void LayerSections::addNode(InstNode *inst)
         for (size_t f = begin; f < end; ++f) {
             const trimesh::TriMesh::Face &face = mesh->faces[f];
             const int order[3] = {face[0], flip ? face[2] : face[1], flip ? face[1] : face[2]};
-            const bool valid = std::all_of(std::begin(order), std::end(order),
-                                           [vertexCount](int c) { return c >= 0 && size_t(c) < vertexCount; });
+            const bool valid = std::all_of(std::begin(order), std::end(order), usable);
             Triangle &t = mTriangles[base + f];
             for (int k = 0; k < 3; ++k) {
-                const float *p = &world[3 * (valid ? size_t(order[k]) : 0)];
+                const float *p = &world[3 * size_t(valid ? order[k] : fallback)];
                 t.x[k] = p[0];
                 t.y[k] = p[1];
                 t.z[k] = p[2];
@@ -203,7 +209,7 @@ int LayerSections::bucketOf(double z) const
 {
     // At or above the bottom the product is not negative, so truncating is rounding down.
     const double b = (z - mBottom) * mBucketsPerMm;
-    return b < 1.0 ? 0 : b >= mBuckets ? mBuckets - 1 : int(b);
+    return !(b >= 1.0) ? 0 : b >= mBuckets ? mBuckets - 1 : int(b);
 }
 
 void LayerSections::buildIndex()

@@ -1,6 +1,8 @@
 #include "rasterslicer.h"
 
+#include "layerdrawlist.h"
 #include "scene.h"
+#include "sectionraster.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -159,6 +161,9 @@ QImage RasterSlicer::renderLayerImage(float layermm, bool *ok)
         *ok = false;
     if (!mOnCpu)
         return drawLayer(layermm, ok);
+    // Nothing is drawn, but as after a drawn layer no context is left current here.
+    if (mContext && QOpenGLContext::currentContext() == mContext && mContext->surface() == this)
+        mContext->doneCurrent();
     if (const std::shared_ptr<const SectionRaster> raster = sectionRaster()) {
         QImage image = raster->render(layermm, QImage::Format_ARGB32_Premultiplied);
         if (!image.isNull()) {

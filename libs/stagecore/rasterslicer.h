@@ -10,14 +10,14 @@
 // or =cpu forces one way. A context is still needed either way: without one the renderer
 // gives its fallback image, as it always did.
 
-#include "layerdrawlist.h"
 #include "layersections.h"
 #include "offscreenrenderer.h"
-#include "sectionraster.h"
 
 #include <memory>
 
+class LayerDrawList;
 class QOpenGLShaderProgram;
+class SectionRaster;
 
 class RasterSlicer : public OffscreenRenderer {
     Q_OBJECT

@@ -6,8 +6,8 @@
 // or delete nodes need the view's context current.
 
 #include "autoconfigslicepara.h"
-#include "im3d.h"
 #include "autosupportparameter.h"
+#include "im3d.h"
 #include "lcdmachine.h"
 #include "layerheightset.h"
 #include "oltrimesh.h"

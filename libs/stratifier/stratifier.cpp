@@ -216,7 +216,9 @@ void Stratifier::plan(StratifierRun *run)
             const float cb = vertices[segment->offsetB + a];
             float lo = std::min(ca, cb);
             const float hi = std::max(ca, cb);
-            if (std::fabs(hi - lo) <= kFlatTolerance)
+            // Asked so that an edge with a NaN end is passed over too: its plane index is
+            // undefined.
+            if (!(std::fabs(hi - lo) > kFlatTolerance))
                 continue;
             if (fromZero) {
                 if (hi < 0)

@@ -41,6 +41,25 @@ struct Arrays {
     }
 };
 
+// Both meshes in one, b's indices moved past a's vertices.
+inline Arrays merged(const Arrays &a, const Arrays &b)
+{
+    Arrays m = a;
+    const int offset = a.xyz.size() / 3;
+    m.xyz << b.xyz;
+    for (int i : b.indices)
+        m.indices << i + offset;
+    return m;
+}
+
+// Every facet wound the other way: a closed mesh turned inside out, as the wall of a cavity.
+inline Arrays inverted(Arrays m)
+{
+    for (int t = 0; t + 2 < m.indices.size(); t += 3)
+        std::swap(m.indices[t + 1], m.indices[t + 2]);
+    return m;
+}
+
 // 8 vertices, 12 facets.
 inline Arrays box(const QVector3D &lo, const QVector3D &hi)
 {
@@ -53,6 +72,26 @@ inline Arrays box(const QVector3D &lo, const QVector3D &hi)
     m.quad(2, 6, 7, 3, {0, 1, 0});
     m.quad(0, 4, 6, 2, {-1, 0, 0});
     m.quad(1, 3, 7, 5, {1, 0, 0});
+    return m;
+}
+
+// The box whose +X face has vertices of its own: both vertical edges of that face become open
+// seams, so a horizontal plane cuts it into two open chains whose ends meet.
+inline Arrays seamedBox(const QVector3D &lo, const QVector3D &hi)
+{
+    Arrays m = box(lo, hi);
+    const int copies[4] = {m.vertex({hi.x(), lo.y(), lo.z()}), m.vertex({hi.x(), hi.y(), lo.z()}),
+                           m.vertex({hi.x(), lo.y(), hi.z()}), m.vertex({hi.x(), hi.y(), hi.z()})};
+    const int originals[4] = {1, 3, 5, 7};
+    // The +X face is the last quad, indices 30 to 35.
+    for (int t = 30; t < 36; ++t) {
+        for (int k = 0; k < 4; ++k) {
+            if (m.indices[t] == originals[k]) {
+                m.indices[t] = copies[k];
+                break;
+            }
+        }
+    }
     return m;
 }
 

@@ -22,37 +22,18 @@ vec3 unit(const vec3 &v)
     return vec3(v[0] / l, v[1] / l, v[2] / l);
 }
 
-// A closed sphere, and a soup of small triangles facing every way around it: faces straddle
-// every split plane and leaves fill to the depth limit.
+// Closed boxes of many sizes, and a soup of small triangles facing every way around them:
+// faces straddle every split plane and leaves fill to the depth limit.
 QSharedPointer<OlTriMesh> clutter(QRandomGenerator &random, int soup)
 {
     auto mesh = QSharedPointer<OlTriMesh>::create();
-    const int rings = 40;
-    const int segments = 21;
-    const float r = 12.0f;
-    mesh->vertices.emplace_back(0.0f, 0.0f, -r);
-    for (int s = 1; s < segments; ++s) {
-        const double polar = M_PI * s / segments;
-        for (int k = 0; k < rings; ++k) {
-            const double azimuth = 2.0 * M_PI * k / rings;
-            mesh->vertices.emplace_back(float(r * std::sin(polar) * std::cos(azimuth)),
-                                        float(r * std::sin(polar) * std::sin(azimuth)), float(-r * std::cos(polar)));
-        }
+    for (int i = 0; i < 60; ++i) {
+        const QVector3D lo(float(random.bounded(50.0) - 25.0), float(random.bounded(50.0) - 25.0),
+                           float(random.bounded(50.0) - 25.0));
+        const QVector3D size(float(random.bounded(12.0) + 0.5), float(random.bounded(12.0) + 0.5),
+                             float(random.bounded(12.0) + 0.5));
+        appendBox(*mesh, lo, lo + size);
     }
-    mesh->vertices.emplace_back(0.0f, 0.0f, r);
-    const int top = int(mesh->vertices.size()) - 1;
-    auto at = [rings](int s, int k) { return 1 + (s - 1) * rings + (k % rings); };
-    for (int k = 0; k < rings; ++k)
-        mesh->faces.emplace_back(0, at(1, k + 1), at(1, k));
-    for (int s = 1; s < segments - 1; ++s) {
-        for (int k = 0; k < rings; ++k) {
-            mesh->faces.emplace_back(at(s, k), at(s, k + 1), at(s + 1, k + 1));
-            mesh->faces.emplace_back(at(s, k), at(s + 1, k + 1), at(s + 1, k));
-        }
-    }
-    for (int k = 0; k < rings; ++k)
-        mesh->faces.emplace_back(top, at(segments - 1, k), at(segments - 1, k + 1));
-
     auto coordinate = [&random](double range) { return float(random.bounded(2.0 * range) - range); };
     for (int i = 0; i < soup; ++i) {
         const vec3 centre(coordinate(30), coordinate(30), coordinate(30));

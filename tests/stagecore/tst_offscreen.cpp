@@ -13,6 +13,7 @@
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -185,6 +186,7 @@ private slots:
     void preview();
     void pathsGiveTheStencilDraw_data();
     void pathsGiveTheStencilDraw();
+    void scanConversionPassesOverBadFaces();
 
 private:
     QImage layer(float height, int samples = 1, bool *ok = nullptr);
@@ -502,6 +504,29 @@ void TestOffscreen::pathsGiveTheStencilDraw()
         }
     }
     QVERIFY2(litLayers > 0, "no height of the fixture cuts anything");
+    QVERIFY(m_gl->makeCurrent());
+}
+
+// Faces naming no vertex, and corners not in space, cut nothing; the rest of the model is cut
+// as it would be without them.
+void TestOffscreen::scanConversionPassesOverBadFaces()
+{
+    auto mesh = QSharedPointer<OlTriMesh>::create();
+    appendBox(*mesh, {-2, -2, 0}, {2, 2, 10});
+    mesh->vertices.emplace_back(0.0f, 0.0f, std::nanf(""));
+    const int lost = int(mesh->vertices.size()) - 1;
+    mesh->faces.emplace_back(0, 1, lost);
+    mesh->faces.emplace_back(lost, 4, 7);
+    mesh->faces.emplace_back(0, 5, 999);
+    mesh->faces.emplace_back(-3, 2, 6);
+    m_scene->AddTriMesh(mesh, "InstNode", 0, nullptr);
+    const std::unique_ptr<RasterSlicer> scanned = forcedSlicer(m_scene.get(), "cpu");
+    scanned->createFbo(QSize(200, 100), 1);
+    bool ok = false;
+    QRect bounds;
+    QCOMPARE(litPixels(scanned->renderLayerImage(5.0f, &ok), &bounds), 40 * 40);
+    QVERIFY(ok);
+    QCOMPARE(bounds, QRect(80, 30, 40, 40));
     QVERIFY(m_gl->makeCurrent());
 }
 

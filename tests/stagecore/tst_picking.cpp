@@ -5,6 +5,7 @@
 #include "orltest.h"
 #include "pickframebuffer_p.h"
 #include "scene.h"
+#include "testplate.h"
 
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -19,17 +20,6 @@
 namespace {
 
 constexpr int kSide = 200;
-
-LcdMachine plate()
-{
-    LcdMachine machine;
-    machine.type = "Test";
-    machine.xRes = 1200;
-    machine.yRes = 680;
-    machine.xyPixel = 100.0f;
-    machine.zSize = 150.0f;
-    return machine;
-}
 
 // Where a world point shows in the widget (logical pixels, y down).
 QPointF onScreen(CameraInterface *camera, const QVector3D &p, float width, float height)
@@ -101,7 +91,7 @@ void TestPicking::init()
     QVERIFY(m_gl->makeCurrent());
     m_scene = std::make_unique<Scene>();
     m_scene->setShareContext(m_gl->context());
-    m_scene->setMachine(plate());
+    m_scene->setMachine(testPlate(120, 68, 150));
     m_scene->UpdateClipValue(nullptr, nullptr);
     CameraInterface *camera = m_scene->getCamera();
     camera->setPerspective(30, 1, 5500);

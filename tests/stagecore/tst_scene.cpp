@@ -8,6 +8,7 @@
 #include "object3d.h"
 #include "orltest.h"
 #include "scene.h"
+#include "testplate.h"
 #include "triangle3d.h"
 
 #include <QFile>
@@ -38,17 +39,6 @@ public:
     void StartWrite() override {}
     QList<QSharedPointer<OlTriMesh>> meshes;
 };
-
-LcdMachine plate(float width, float depth, float height)
-{
-    LcdMachine machine;
-    machine.type = "Test";
-    machine.xRes = int(width * 10);
-    machine.yRes = int(depth * 10);
-    machine.xyPixel = 100.0f;
-    machine.zSize = height;
-    return machine;
-}
 
 // Every triangle's normal points away from the mesh's centre.
 bool facesOutwards(const OlTriMesh &mesh)
@@ -126,7 +116,7 @@ void TestScene::init()
     QVERIFY(m_gl->makeCurrent());
     m_scene = std::make_unique<Scene>();
     m_scene->setShareContext(m_gl->context());
-    m_scene->setMachine(plate(120, 68, 150));
+    m_scene->setMachine(testPlate(120, 68, 150));
 }
 
 void TestScene::cleanup()
@@ -551,7 +541,7 @@ void TestScene::boundsAndClip()
 
 void TestScene::temporaryFiles()
 {
-    LcdMachine machine = plate(120, 68, 150);
+    LcdMachine machine = testPlate(120, 68, 150);
     machine.type = "Bench";
     machine.xBlank = 1.5f;
     m_scene->setMachine(machine);

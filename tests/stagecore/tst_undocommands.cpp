@@ -8,6 +8,7 @@
 #include "rotatecommand.h"
 #include "scalecommand.h"
 #include "scene.h"
+#include "testplate.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -18,17 +19,6 @@
 #include <new>
 
 namespace {
-
-LcdMachine plate()
-{
-    LcdMachine machine;
-    machine.type = "Test";
-    machine.xRes = 1200;
-    machine.yRes = 680;
-    machine.xyPixel = 100.0f;
-    machine.zSize = 150.0f;
-    return machine;
-}
 
 float lowestPoint(InstNode *node)
 {
@@ -114,7 +104,7 @@ void TestUndoCommands::init()
     QVERIFY(m_gl->makeCurrent());
     m_scene = std::make_unique<Scene>();
     m_scene->setShareContext(m_gl->context());
-    m_scene->setMachine(plate());
+    m_scene->setMachine(testPlate(120, 68, 150));
     m_stack = std::make_unique<QUndoStack>();
 }
 

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace KEL;
 using Layer = Stratifier::LayerContours;
@@ -123,6 +124,7 @@ private slots:
     void allAxesOfAFrame();
     void noAxis();
     void emptyMesh();
+    void nanVertexIsPassedOver();
     void cancelDuringSlicing();
     void cancelDuringPlanning();
     void secondRunIsRefusedAndDestructionWaits();
@@ -367,6 +369,24 @@ void TestStratifier::emptyMesh()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(progress.size(), 0);
+}
+
+void TestStratifier::nanVertexIsPassedOver()
+{
+    // Every edge has the NaN vertex first in one of its facets; the edges that do not touch it
+    // are still sliced.
+    Fixture::Arrays cube = Fixture::box({0, 0, 0}, {10, 10, 10});
+    cube.xyz[0] = std::numeric_limits<float>::quiet_NaN();
+    Mesh3D mesh;
+    cube.load(mesh);
+    Stratifier slicer;
+    const Run run = slice(slicer, mesh, 1, Stratifier::DirX | Stratifier::DirY | Stratifier::DirZ, false);
+    QCOMPARE(run.finished, QList<bool>{true});
+    for (const QVector<Layer> &layers : *slicer.getContours()) {
+        QVERIFY(!layers.isEmpty());
+        for (const Layer &layer : layers)
+            QVERIFY(!layer.rings.isEmpty());
+    }
 }
 
 void TestStratifier::cancelDuringSlicing()

@@ -1,5 +1,7 @@
 #include "pixelruns.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -18,25 +20,32 @@ constexpr std::ptrdiff_t kFetchAhead = 4096;
 
 // The first pixel from p on that differs from value, or end; imageEnd is the end of the whole
 // image, which stays readable ahead of p. Layer rows are mostly long equal spans, so where SSE2
-// is there 64 bytes are compared per step.
+// is there 64 bytes are compared per step, then 16.
 template <class Pixel>
 const Pixel *skipEqual(const Pixel *p, const Pixel *end, const uchar *imageEnd, Pixel value)
 {
 #if defined(__SSE2__)
-    constexpr std::ptrdiff_t kStep = 64 / sizeof(Pixel);
+    constexpr std::ptrdiff_t kLane = 16 / sizeof(Pixel);
+    // A pixel equals value when all its bytes do.
     const __m128i wanted = sizeof(Pixel) == 4 ? _mm_set1_epi32(int(value)) : _mm_set1_epi8(char(value));
-    while (end - p >= kStep) {
+    const auto equal = [&wanted](const Pixel *at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), wanted);
+    };
+    while (end - p >= 4 * kLane) {
         const uchar *bytes = reinterpret_cast<const uchar *>(p);
         if (imageEnd - bytes > kFetchAhead)
             _mm_prefetch(reinterpret_cast<const char *>(bytes + kFetchAhead), _MM_HINT_T0);
-        const __m128i *q = reinterpret_cast<const __m128i *>(p);
-        const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(q), wanted);
-        const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(q + 1), wanted);
-        const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(q + 2), wanted);
-        const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(q + 3), wanted);
-        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))) != 0xFFFF)
+        const __m128i all = _mm_and_si128(_mm_and_si128(equal(p), equal(p + kLane)),
+                                          _mm_and_si128(equal(p + 2 * kLane), equal(p + 3 * kLane)));
+        if (_mm_movemask_epi8(all) != 0xFFFF)
             break;
-        p += kStep;
+        p += 4 * kLane;
+    }
+    while (end - p >= kLane) {
+        const int mask = _mm_movemask_epi8(equal(p));
+        if (mask != 0xFFFF)
+            return p + __builtin_ctz(unsigned(~mask)) / int(sizeof(Pixel));
+        p += kLane;
     }
 #else
     Q_UNUSED(imageEnd);
@@ -44,6 +53,14 @@ const Pixel *skipEqual(const Pixel *p, const Pixel *end, const uchar *imageEnd, 
     while (p != end && *p == value)
         ++p;
     return p;
+}
+
+// The bits of a byte in the other order.
+constexpr quint32 reversed(quint32 b)
+{
+    b = (b & 0xF0u) >> 4 | (b & 0x0Fu) << 4;
+    b = (b & 0xCCu) >> 2 | (b & 0x33u) << 2;
+    return (b & 0xAAu) >> 1 | (b & 0x55u) << 1;
 }
 
 // Grows the runs by count pixels of value.
@@ -89,8 +106,8 @@ std::vector<PixelRun> wordRuns(const QImage &image, ToArgb toArgb)
     return runs.take();
 }
 
-// One bit per pixel: whole bytes of equal bits are skipped as 8-bit pixels, the rest read bit
-// by bit.
+// One bit per pixel: whole bytes of equal bits are skipped as 8-bit pixels, the others read a
+// run of equal bits at a time.
 std::vector<PixelRun> bitRuns(const QImage &image)
 {
     RunList runs(image.height());
@@ -111,9 +128,15 @@ std::vector<PixelRun> bitRuns(const QImage &image)
                 x += count;
                 continue;
             }
-            const int bit = msbFirst ? (byte >> (7 - (x & 7))) & 1 : (byte >> (x & 7)) & 1;
-            runs.add(colours[bit], 1);
-            ++x;
+            // The byte's bits in reading order, the first in the highest place, and how many
+            // from x on equal the one at x.
+            const quint32 bits = msbFirst ? byte : reversed(byte);
+            const int at = x & 7;
+            const int bit = int(bits >> (7 - at)) & 1;
+            const quint32 others = ((bits ^ (bit ? 0xFFu : 0u)) << at) & 0xFFu;
+            const int run = std::min(others ? __builtin_clz(others) - 24 : 8 - at, width - x);
+            runs.add(colours[bit], quint32(run));
+            x += run;
         }
     }
     return runs.take();
