@@ -6,7 +6,7 @@
 #include "morphmodel.h"
 #include "photofitfixtures.h"
 #include "progressdialog.h"
-#include "visagetestprompts.h"
+#include "visagetesthelpers.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -249,13 +249,7 @@ void TestVisageFit::startWhileRunning()
     thread.setPrompts(prompts);
     QSemaphore inside;
     // The worker holds at its first step until someone asks it to stop.
-    connect(&thread, &FaceGenThread::progressChanged, &thread, [&](int step) {
-        if (step != 1)
-            return;
-        inside.release();
-        while (!thread.isCancelRequested())
-            QThread::yieldCurrentThread();
-    }, Qt::DirectConnection);
+    holdWorkerAtStep(&thread, 1, inside);
     QSignalSpy finished(&thread, &FaceGenThread::faceGenFinished);
     thread.startFaceGen(nullptr, s.markPointers(), s.photoPointers());
     QVERIFY(inside.tryAcquire(1, 10000));
@@ -277,13 +271,7 @@ void TestVisageFit::destructionWaitsForTheWorker()
     auto *thread = new FaceGenThread(nullptr);
     QSemaphore inside;
     std::atomic<int> code{-100};
-    connect(thread, &FaceGenThread::progressChanged, thread, [&](int step) {
-        if (step != 1)
-            return;
-        inside.release();
-        while (!thread->isCancelRequested())
-            QThread::yieldCurrentThread();
-    }, Qt::DirectConnection);
+    holdWorkerAtStep(thread, 1, inside);
     connect(thread, &FaceGenThread::faceGenFinished, thread, [&](int c) { code = c; }, Qt::DirectConnection);
     thread->startFaceGen(nullptr, s.markPointers(), s.photoPointers());
     QVERIFY(inside.tryAcquire(1, 10000));

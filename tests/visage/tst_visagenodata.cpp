@@ -3,7 +3,7 @@
 
 #include "dialogfacegen.h"
 #include "facegenthread.h"
-#include "visagetestprompts.h"
+#include "visagetesthelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "photofitfixtures.h"
 #include "progressdialog.h"
 #include "visage.h"
-#include "visagetestprompts.h"
+#include "visagetesthelpers.h"
 
 #include <QDomDocument>
 #include <QGroupBox>
@@ -607,13 +607,7 @@ void TestVisageWizard::cancellingTheFit()
     FaceGenThread *thread = w.dialog->fitThread();
     QSemaphore inside;
     // The worker holds after its second step until the fit is cancelled.
-    connect(thread, &FaceGenThread::progressChanged, thread, [&](int step) {
-        if (step != 2)
-            return;
-        inside.release();
-        while (!thread->isCancelRequested())
-            QThread::yieldCurrentThread();
-    }, Qt::DirectConnection);
+    holdWorkerAtStep(thread, 2, inside);
     markAllButTheLast(w);
     w.place(m_marks[2].mid(8));
     QTest::mouseClick(w.next, Qt::LeftButton);
@@ -656,13 +650,7 @@ void TestVisageWizard::closingTheWindowMidFit()
     auto w = std::make_unique<Wizard>(visage);
     FaceGenThread *thread = w->dialog->fitThread();
     QSemaphore inside;
-    connect(thread, &FaceGenThread::progressChanged, thread, [&](int step) {
-        if (step != 1)
-            return;
-        inside.release();
-        while (!thread->isCancelRequested())
-            QThread::yieldCurrentThread();
-    }, Qt::DirectConnection);
+    holdWorkerAtStep(thread, 1, inside);
     markAllButTheLast(*w);
     w->place(m_marks[2].mid(8));
     QTest::mouseClick(w->next, Qt::LeftButton);
