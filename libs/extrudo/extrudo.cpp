@@ -1,5 +1,6 @@
 #include "extrudo.h"
 #include "extrudo_p.h"
+#include "gcodewriter.h"
 #include "kelscene.h"
 #include "kelsceneslicer.h"
 #include "mesh3d.h"
@@ -62,9 +63,14 @@ void Extrudo::doSlicer()
     m_sceneSlicer->doSlicer(m_settings.thickness);
 }
 
-void Extrudo::onSceneSliced(bool ok)
+const QMap<int, SlicedLayer> &Extrudo::layers() const
 {
-    emit finished(ok);
+    return m_layers;
+}
+
+void Extrudo::saveToGCodeFile(QStringList &lines)
+{
+    GCodeWriter(m_settings, lines).write(m_layers);
 }
 
 bool Extrudo::canSlice() const
@@ -72,6 +78,10 @@ bool Extrudo::canSlice() const
     if (!isPositive(m_settings.thickness) || !isPositive(m_settings.lineWidth())) {
         qCWarning(lcExtrudo) << "layer height" << m_settings.thickness << "and line width" << m_settings.lineWidth()
                              << "must be positive numbers";
+        return false;
+    }
+    if (!isPositive(m_settings.diameterFilament)) {
+        qCWarning(lcExtrudo) << "filament diameter" << m_settings.diameterFilament << "must be a positive number";
         return false;
     }
     const QList<KelMeshObj *> &objects = m_scene->meshObjs();

@@ -14,7 +14,8 @@
 // - fill lines: parallel lines over the whole scene, clipped into a region at an angle that
 //   turns from layer to layer and grouped into runs printed as one zig-zag.
 //
-// A host fills scene(), adjusts settings(), calls doSlicer() and waits for finished().
+// A host fills scene(), adjusts settings(), calls doSlicer(), waits for finished(true) and then
+// asks saveToGCodeFile() for the program.
 
 #include "extrudo_global.h"
 #include "kelsettings.h"
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class KelScene;
 class KelSceneSlicer;
@@ -43,6 +45,13 @@ public:
     // or empty mesh, a mesh out of the engine's range, a layer height or line width that is not
     // a positive number): then finished(false) arrives after doSlicer has returned.
     void doSlicer();
+    // Appends the G-code program of the last run, one element per line or block of lines, each
+    // ending with a line feed. Without layers it is the start and end blocks only. Wall loops
+    // are turned in place to start at their seams; a second call works on the turned loops.
+    void saveToGCodeFile(QStringList &lines);
+    // The layers of the last successful run, keyed by height in hundredths of a mm; empty
+    // during a run and after a failed one.
+    const QMap<int, SlicedLayer> &layers() const;
 
 signals:
     void progressChanged(const QString &info, int value, int total);
@@ -50,6 +59,7 @@ signals:
 
 private:
     void onSceneSliced(bool ok);
+    void buildLayers();
     bool canSlice() const;
     void failLater();
 

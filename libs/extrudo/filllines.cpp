@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <list>
+#include <vector>
 
 using namespace ClipperLib;
 
@@ -48,6 +49,22 @@ Paths clipOpenLines(const Paths &lines, const Paths &region)
         pieces.clear();
     }
     return pieces;
+}
+
+// The lines whose y range meets the region's: the others give Clipper work and no pieces.
+Paths linesAcross(const Paths &lines, const Paths &region)
+{
+    const BBox box = GetPathsBound(region);
+    Paths across;
+    for (const Path &line : lines) {
+        if (line.empty())
+            continue;
+        const auto byY = [](const IntPoint &p, const IntPoint &q) { return p.Y < q.Y; };
+        const auto [low, high] = std::minmax_element(line.begin(), line.end(), byY);
+        if (high->Y >= box.minPt.Y && low->Y <= box.maxPt.Y)
+            across.push_back(line);
+    }
+    return across;
 }
 
 const Paths *regionOf(const LayerPart &part, int kind)
@@ -94,19 +111,26 @@ Paths fillLines(const KEL::Bbox3D &bounds, qint64 spacing)
 void clipFillLines(QMap<int, SlicedLayer> &layers, IntPoint center, float lineWidth, const Paths lineSets[3],
                    const int angleSteps[3], int angles[3])
 {
-    for (SlicedLayer &layer : layers) {
-        for (LayerPart *part : qAsConst(layer.layerParts)) {
+    std::vector<SlicedLayer *> ordered;
+    ordered.reserve(size_t(layers.size()));
+    for (SlicedLayer &layer : layers)
+        ordered.push_back(&layer);
+    const int count = int(ordered.size());
+    // Layer j's angles follow from its position, so the layers are independent of each other.
+    forEachIndex(count, [&](int j) {
+        for (LayerPart *part : qAsConst(ordered[size_t(j)]->layerParts)) {
             for (int kind = 0; kind < 3; ++kind) {
                 const Paths *region = regionOf(*part, kind);
                 if (!region || region->empty() || lineSets[kind].empty() || (kind == 2 && !part->isSupport))
                     continue;
                 QList<Paths> &runs = kind == 0 ? part->solidLines : part->infillLines;
-                clipToRegion(runs, lineSets[kind], *region, center, lineWidth, kPasses[kind], angles[kind]);
+                clipToRegion(runs, lineSets[kind], *region, center, lineWidth, kPasses[kind],
+                             angles[kind] + j * angleSteps[kind]);
             }
         }
-        for (int kind = 0; kind < 3; ++kind)
-            angles[kind] += angleSteps[kind];
-    }
+    });
+    for (int kind = 0; kind < 3; ++kind)
+        angles[kind] += count * angleSteps[kind];
 }
 
 void clipToRegion(QList<Paths> &out, const Paths &lines, const Paths &region, IntPoint center, float lineWidth,
@@ -121,7 +145,7 @@ void clipToRegion(QList<Paths> &out, const Paths &lines, const Paths &region, In
         const int degrees = ((baseAngle + 90 * pass) % 360 + 360) % 360;
         Paths turnedBack = shrunk;
         rotatePaths(turnedBack, center, float(360 - degrees));
-        QList<Paths> runs = joinScanSegments(clipOpenLines(lines, turnedBack), spacing);
+        QList<Paths> runs = joinScanSegments(clipOpenLines(linesAcross(lines, turnedBack), turnedBack), spacing);
         rotatePaths(runs, center, float(degrees));
         out << runs;
     }

@@ -11,6 +11,8 @@
 #include <QVector>
 #include <QVector2D>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace ExtrudoTest {
@@ -62,6 +64,29 @@ inline ClipperLib::Path squarePath(double x0, double y0, double side)
 {
     const auto u = [](double mm) { return ClipperLib::cInt(mm * kUnits); };
     return {{u(x0), u(y0)}, {u(x0 + side), u(y0)}, {u(x0 + side), u(y0 + side)}, {u(x0), u(y0 + side)}};
+}
+
+// An axis-parallel rectangle in mm, counter-clockwise (an outer ring); reversed, a hole.
+inline ClipperLib::Path rectPath(double x0, double y0, double width, double height)
+{
+    const auto u = [](double mm) { return ClipperLib::cInt(std::llround(mm * kUnits)); };
+    return {{u(x0), u(y0)}, {u(x0 + width), u(y0)}, {u(x0 + width), u(y0 + height)}, {u(x0), u(y0 + height)}};
+}
+
+inline ClipperLib::Path reversed(ClipperLib::Path p)
+{
+    std::reverse(p.begin(), p.end());
+    return p;
+}
+
+inline ClipperLib::IntPoint pointMm(double x, double y)
+{
+    return ClipperLib::IntPoint(ClipperLib::cInt(std::llround(x * kUnits)), ClipperLib::cInt(std::llround(y * kUnits)));
+}
+
+inline double areaMm2(const ClipperLib::Paths &paths)
+{
+    return ClipperLib::Area(paths) / (kUnits * kUnits);
 }
 
 inline double widthMm(const ClipperLib::Path &p)

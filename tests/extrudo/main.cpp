@@ -8,6 +8,10 @@ QObject *makeSettingsTest();
 QObject *makeEngineTest();
 QObject *makeContourOffsetTest();
 QObject *makeFillLinesTest();
+QObject *makeLayerPartsTest();
+QObject *makeRegionsTest();
+QObject *makeGCodeWriterTest();
+QObject *makeGCodeProgramTest();
 
 int main(int argc, char **argv)
 {
@@ -17,7 +21,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("tst_extrudo"));
     int failures = 0;
     for (auto make :
-         {makeSceneSlicerTest, makeSettingsTest, makeEngineTest, makeContourOffsetTest, makeFillLinesTest}) {
+         {makeSceneSlicerTest, makeSettingsTest, makeEngineTest, makeContourOffsetTest, makeFillLinesTest,
+                      makeLayerPartsTest, makeRegionsTest, makeGCodeWriterTest,
+                      makeGCodeProgramTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

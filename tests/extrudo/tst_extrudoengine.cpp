@@ -112,6 +112,8 @@ void TestExtrudoEngine::runsThatCannotStartEndWithFinishedFalse_data()
                                                 << notPositive;
     QTest::newRow("infinite layer height") << withCube([inf](Extrudo &e) { e.settings().thickness = inf; })
                                            << notPositive;
+    QTest::newRow("no filament diameter") << withCube([](Extrudo &e) { e.settings().diameterFilament = 0; })
+                                          << "filament diameter 0 must be a positive number";
     QTest::newRow("nozzle not a number, so no line width")
         << withCube([nan](Extrudo &e) { e.settings().diameterNozzle = nan; }) << notPositive;
     QTest::newRow("layer height so small the stack would be endless")
