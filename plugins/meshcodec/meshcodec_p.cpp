@@ -82,10 +82,14 @@ void MeshCodecPrivate::run()
             if (mesh)
                 writeMesh(out, *mesh);
         }
-        file->seek(kHeaderSize);
+        const bool counted = file->seek(kHeaderSize);
         out << quint32(trianglesWritten);
-        // Hosts open the file as soon as they hear of completion, before Close() runs.
-        file->flush();
+        // Hosts open the file as soon as they hear of completion, before Close() runs. A file
+        // that could not be written whole (a full disk) holds no usable triangle.
+        if (!file->flush() || !counted || out.status() != QDataStream::Ok) {
+            qCWarning(lcMeshCodec) << "could not write" << path << file->errorString();
+            trianglesWritten = 0;
+        }
     }
     emit owner->WriteCompleted(uint(trianglesWritten));
 }
@@ -120,7 +124,7 @@ QSharedPointer<OlTriMesh> MeshCodecPrivate::read()
             mesh = readBinary(data, size, mapped);
         }
         if (mapping.lost()) {
-            qCDebug(lcMeshCodec) << "the file shrank while it was read:" << path;
+            qCWarning(lcMeshCodec) << "the file shrank while it was read:" << path;
             return {};
         }
         return mesh;

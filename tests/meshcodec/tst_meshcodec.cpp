@@ -222,6 +222,7 @@ private slots:
     void destroyWhileReading();
     void writeThenRead();
     void writeEmptyQueue();
+    void writeToFullDiskReportsNothingWritten();
     void failedOpenIsSafe();
 
 private:
@@ -769,6 +770,29 @@ void TestMeshCodec::writeThenRead()
     QCOMPARE(int(mesh->vertices.size()), 8 + 3);
     const Triangles flat{{Corner{10, 0, 0}, Corner{11, 0, 0}, Corner{12, 0, 0}}};
     QCOMPARE(trianglesOf(*mesh), cubeTris + flat);
+}
+
+// A disk that fills up during the write: the hosts hear that no triangle was written, not the
+// number they handed in.
+void TestMeshCodec::writeToFullDiskReportsNothingWritten()
+{
+    if (!QFile::exists("/dev/full"))
+        QSKIP("this system has no device that is always full");
+    auto mesh = QSharedPointer<OlTriMesh>::create();
+    for (int i = 0; i < 2000; ++i) {
+        mesh->vertices.emplace_back(float(i), 0.0f, 0.0f);
+        mesh->vertices.emplace_back(float(i) + 1, 0.0f, 0.0f);
+        mesh->vertices.emplace_back(float(i), 1.0f, 0.0f);
+        mesh->faces.emplace_back(3 * i, 3 * i + 1, 3 * i + 2);
+    }
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open("/dev/full", QIODevice::WriteOnly));
+    QSignalSpy done(file->GetQObject(), SIGNAL(WriteCompleted(uint)));
+    file->WriteHeader();
+    QVERIFY(file->AddMesh(mesh));
+    file->StartWrite();
+    QVERIFY(received(done));
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
 }
 
 void TestMeshCodec::writeEmptyQueue()
