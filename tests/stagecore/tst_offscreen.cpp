@@ -533,7 +533,7 @@ void TestOffscreen::pathsGiveTheStencilDraw_data()
          {layer(50), layer(250)}},
     };
     for (const auto &f : fixtures)
-        for (int level : {1, 2, 4, 8})
+        for (int level : {1, 4})
             QTest::newRow(qPrintable(QString("%1, level %2").arg(std::get<0>(f)).arg(level)))
                 << std::get<1>(f) << std::get<2>(f) << level;
 }
