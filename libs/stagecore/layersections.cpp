@@ -7,9 +7,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <thread>
 
@@ -91,6 +93,14 @@ std::vector<uint32_t> placeInBuckets(size_t items, size_t buckets, const Lo &lo,
         }
     });
     return start;
+}
+
+// A 64-bit number spread over all bits (the finaliser of splitmix64).
+inline uint64_t mixed(uint64_t v)
+{
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    return v ^ (v >> 31);
 }
 
 // Where the renderer sees a cut edge cross the plane: computed from the corner below towards
@@ -213,10 +223,12 @@ void LayerSections::addOpenEdges(const trimesh::TriMesh &mesh, bool flip, const 
                                  const float *world)
 {
     // Every edge is listed under its lower vertex with its other vertex and its direction, so
-    // that the edges between two vertices meet among the few of one vertex.
+    // that the edges between two vertices meet among the few of one vertex. Listing is done on
+    // several threads; each vertex's list is sorted afterwards, so their order does not matter.
     const size_t vertexCount = mesh.vertices.size();
-    const auto forEachEdge = [&](const auto &visit) {
-        for (size_t f = 0; f < mesh.faces.size(); ++f) {
+    const size_t faceCount = mesh.faces.size();
+    const auto forEachEdge = [&](size_t begin, size_t end, const auto &visit) {
+        for (size_t f = begin; f < end; ++f) {
             if (!kept[f])
                 continue;
             const trimesh::TriMesh::Face &face = mesh.faces[f];
@@ -229,41 +241,76 @@ void LayerSections::addOpenEdges(const trimesh::TriMesh &mesh, bool flip, const 
             }
         }
     };
-    std::vector<uint32_t> start(vertexCount + 1, 0);
-    forEachEdge([&start](uint32_t lower, uint32_t) { ++start[lower + 1]; });
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    Buffer<uint32_t> others(start.back());
-    {
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        forEachEdge([&](uint32_t lower, uint32_t other) { others[next[lower]++] = other; });
+    // Most meshes are closed. Every edge adds a number of its two vertices, one way round, and
+    // takes that of the other way: for a closed mesh, whose edges all pair off, the sum is zero,
+    // and a cheap pass over the faces spares the lists.
+    std::vector<uint64_t> sums(chunkCount(faceCount), 0);
+    inChunks(faceCount, [&](size_t chunk, size_t begin, size_t end) {
+        uint64_t sum = 0;
+        forEachEdge(begin, end, [&sum](uint32_t lower, uint32_t other) {
+            const uint64_t upper = other >> 1;
+            const uint64_t d = mixed(uint64_t(lower) << 32 | upper) - mixed(upper << 32 | lower);
+            sum += other & 1 ? d : 0 - d;
+        });
+        sums[chunk] = sum;
+    });
+    if (std::accumulate(sums.begin(), sums.end(), uint64_t(0)) == 0)
+        return;
+
+    const std::unique_ptr<std::atomic<uint32_t>[]> next(new std::atomic<uint32_t>[vertexCount + 1]());
+    inChunks(faceCount, [&](size_t, size_t begin, size_t end) {
+        forEachEdge(begin, end, [&next](uint32_t lower, uint32_t) {
+            next[lower + 1].fetch_add(1, std::memory_order_relaxed);
+        });
+    });
+    std::vector<uint32_t> start(vertexCount + 1);
+    uint32_t total = 0;
+    for (size_t v = 0; v <= vertexCount; ++v) {
+        total += next[v].load(std::memory_order_relaxed);
+        start[v] = total;
+        next[v].store(total, std::memory_order_relaxed);
     }
-    const auto addEdge = [&](uint32_t from, uint32_t to) {
-        Edge e;
-        for (int k = 0; k < 2; ++k) {
-            const float *p = world + 3 * size_t(k == 0 ? from : to);
-            e.x[k] = p[0];
-            e.y[k] = p[1];
-            e.z[k] = p[2];
+    Buffer<uint32_t> others(total);
+    inChunks(faceCount, [&](size_t, size_t begin, size_t end) {
+        forEachEdge(begin, end, [&](uint32_t lower, uint32_t other) {
+            others[next[lower].fetch_add(1, std::memory_order_relaxed)] = other;
+        });
+    });
+
+    std::vector<std::vector<Edge>> found(chunkCount(vertexCount));
+    inChunks(vertexCount, [&](size_t chunk, size_t begin, size_t end) {
+        std::vector<Edge> &edges = found[chunk];
+        const auto addEdge = [&](uint32_t from, uint32_t to) {
+            Edge e;
+            for (int k = 0; k < 2; ++k) {
+                const float *p = world + 3 * size_t(k == 0 ? from : to);
+                e.x[k] = p[0];
+                e.y[k] = p[1];
+                e.z[k] = p[2];
+            }
+            e.top = std::max(e.z[0], e.z[1]);
+            edges.push_back(e);
+        };
+        for (size_t lower = begin; lower < end; ++lower) {
+            uint32_t *first = others.data() + start[lower];
+            uint32_t *last = others.data() + start[lower + 1];
+            std::sort(first, last);
+            while (first != last) {
+                // The edges to one vertex: those leaving the lower vertex sort after those
+                // entering it.
+                const uint32_t upper = *first >> 1;
+                int net = 0;
+                for (; first != last && *first >> 1 == upper; ++first)
+                    net += *first & 1 ? 1 : -1;
+                for (; net > 0; --net)
+                    addEdge(uint32_t(lower), upper);
+                for (; net < 0; ++net)
+                    addEdge(upper, uint32_t(lower));
+            }
         }
-        e.top = std::max(e.z[0], e.z[1]);
-        mOpenEdges.push_back(e);
-    };
-    for (uint32_t lower = 0; lower < vertexCount; ++lower) {
-        uint32_t *first = others.data() + start[lower];
-        uint32_t *last = others.data() + start[lower + 1];
-        std::sort(first, last);
-        while (first != last) {
-            // The edges to one vertex: those leaving the lower vertex sort after those entering it.
-            const uint32_t upper = *first >> 1;
-            int net = 0;
-            for (; first != last && *first >> 1 == upper; ++first)
-                net += *first & 1 ? 1 : -1;
-            for (; net > 0; --net)
-                addEdge(lower, upper);
-            for (; net < 0; ++net)
-                addEdge(upper, lower);
-        }
-    }
+    });
+    for (const std::vector<Edge> &edges : found)
+        mOpenEdges.insert(mOpenEdges.end(), edges.begin(), edges.end());
 }
 
 int LayerSections::bucketOf(double z) const
