@@ -133,37 +133,33 @@ bool Bisector::doCut(int containerGroup)
         }
         for (int r : ringSet) {
             for (const SectionerSpace::FacetLink &link : d->rings.at(r)) {
-                const int A = keep.ringPoint(edgeKey(link.first));
-                const int B = keep.ringPoint(edgeKey(link.second));
-                const std::uint32_t endBofA = link.first->seg->offsetB / 3;
-                const std::uint32_t endBofB = link.second->seg->offsetB / 3;
+                // The facet's part on the kept side as a polygon in the facet's own order: each
+                // kept corner, and after it the ring point of the edge it starts, where that edge
+                // is cut. A corner on the plane is not kept but stands as the ring point of one of
+                // its edges, so the winding holds however the plane meets the facet.
                 const KEL::Segment3D *segments = mesh.getFacetSegments(int(link.first->seg->facet));
-                std::uint32_t h[3];
-                int kept[3];
+                int polygon[5];
+                QVector3D where[5];
                 int count = 0;
-                for (int i = 0; i < 3; ++i) {
-                    if (KEL::calcPlaneSide(P, N, segments[i].pointA(vertices)) != keepSide)
-                        continue;
-                    h[count] = segments[i].offsetA / 3;
-                    kept[count] = keep.sourceVertex(int(h[count]));
-                    ++count;
-                    // Each kept corner adds one triangle of the kept part, wound as the facet.
-                    if (keepSide == KEL::NegativeSide) {
-                        if (count == 1)
-                            complete &= keep.triangle(kept[0], B, A);
-                        else if (count == 2 && h[0] == endBofA)
-                            complete &= keep.triangle(kept[0], kept[1], B);
-                        else if (count == 2)
-                            complete &= keep.triangle(kept[1], kept[0], A);
-                    } else {
-                        if (count == 1)
-                            complete &= keep.triangle(kept[0], A, B);
-                        else if (count == 2 && h[0] == endBofB)
-                            complete &= keep.triangle(kept[0], kept[1], A);
-                        else if (count == 2)
-                            complete &= keep.triangle(kept[1], kept[0], B);
+                const auto add = [&](int index, const QVector3D &p) {
+                    if (count == 0 || where[count - 1] != p) {
+                        polygon[count] = index;
+                        where[count++] = p;
                     }
+                };
+                for (int i = 0; i < 3; ++i) {
+                    const QVector3D corner = segments[i].pointA(vertices);
+                    if (sectionSide(P, N, corner) == keepSide)
+                        add(keep.sourceVertex(int(segments[i].offsetA / 3)), corner);
+                    if (link.first->seg == &segments[i])
+                        add(keep.ringPoint(edgeKey(link.first)), link.first->point);
+                    if (link.second->seg == &segments[i])
+                        add(keep.ringPoint(edgeKey(link.second)), link.second->point);
                 }
+                if (count > 1 && where[count - 1] == where[0])
+                    --count;
+                for (int k = 1; k + 1 < count; ++k)
+                    complete &= keep.triangle(polygon[0], polygon[k], polygon[k + 1]);
             }
         }
     }

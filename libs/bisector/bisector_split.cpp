@@ -1,5 +1,6 @@
 #include "bisector.h"
 #include "bisector_p.h"
+#include "ringgeometry_p.h"
 
 #include "bbox3d.h"
 #include "plane3d.h"
@@ -60,10 +61,18 @@ void BisectorPrivate::groupFacets()
     const KEL::Mesh3D &mesh = *sectioner.getSrcMesh();
     const int facetCount = mesh.getSizeOfFacets();
     const int ringCount = rings.size();
-    // A facet's side is that of its first corner alone, exactly.
+    // A facet's side is that of its first corner off the plane; a facet the sectioner does not
+    // cross lies wholly on that side. On the plane means within the sectioner's tolerance: a
+    // vertex a rounding away from the plane counts as on it there, and must here too, or the
+    // facets round it join the group beyond the plane.
     QVector<int> facetSide(facetCount);
-    for (int f = 0; f < facetCount; ++f)
-        facetSide[f] = KEL::calcPlaneSide(planeO, planeN, mesh.getFacetPointA(f));
+    const float *vertices = mesh.getSrcVertices().constData();
+    for (int f = 0; f < facetCount; ++f) {
+        const KEL::Segment3D *segments = mesh.getFacetSegments(f);
+        facetSide[f] = KEL::OnPlane;
+        for (int i = 0; i < 3 && facetSide[f] == KEL::OnPlane; ++i)
+            facetSide[f] = sectionSide(planeO, planeN, segments[i].pointA(vertices));
+    }
 
     QVector<int> groupOf(facetCount, -1);
     for (int r = 0; r < ringCount; ++r) {

@@ -1,6 +1,8 @@
 #pragma once
 // Ring points in 3D and in the cut plane's own 2D frame, the plane normal turned onto +Z.
 
+#include "planeintersection.h"
+#include "plane3d.h"
 #include "sectioner.h"
 
 #include <QPointF>
@@ -9,6 +11,18 @@
 #include <QVector3D>
 
 namespace BisectorSpace {
+
+// The side of p as the sectioner sees it: within its tolerance of the plane a point lies on
+// it, so that the sides given to corners and facets agree with where the rings run.
+inline KEL::PlaneSide sectionSide(const QVector3D &P, const QVector3D &N, const QVector3D &p)
+{
+    const float t = QVector3D::dotProduct(p - P, N);
+    if (t > KEL::kPlaneTolerance)
+        return KEL::PositiveSide;
+    if (t < -KEL::kPlaneTolerance)
+        return KEL::NegativeSide;
+    return KEL::OnPlane;
+}
 
 inline QQuaternion planeFrame(const QVector3D &N)
 {

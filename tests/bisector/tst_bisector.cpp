@@ -462,6 +462,16 @@ void TestBisector::cutPairs_data()
     const QVector3D z(0, 0, 1);
     const double unknown = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("cube in half") << unitCube() << QVector3D(0, 0, 0.5f) << z << 0.5;
+    // Planes through vertices: the corners on the plane, and those a rounding away from it, are
+    // cut as the sectioner sees them.
+    QTest::newRow("cube, diagonal plane along two edges")
+        << unitCube() << QVector3D(0.5f, 0.5f, 0) << QVector3D(0.70710678f, 0.70710678f, 0) << 0.5;
+    QTest::newRow("cube, plane through three corners")
+        << unitCube() << QVector3D(1, 0, 0) << QVector3D(0.57735027f, 0.57735027f, 0.57735027f) << 1.0 / 6;
+    QTest::newRow("sphere, plane through its poles and a meridian of vertices")
+        << Fixture::sphere({0, 0, 0}, 5, 12, 16) << QVector3D(0, 0, 0) << QVector3D(1, 0, 0) << unknown;
+    QTest::newRow("sphere, plane through its equator of vertices")
+        << Fixture::sphere({0, 0, 0}, 5, 12, 16) << QVector3D(0, 0, 0) << z << unknown;
     QTest::newRow("cube, a quarter below") << unitCube() << QVector3D(0, 0, 0.25f) << z << 0.25;
     QTest::newRow("cube, plane along X") << unitCube() << QVector3D(0.75f, 0, 0) << QVector3D(1, 0, 0) << 0.75;
     QTest::newRow("cube, oblique plane through the centre")
