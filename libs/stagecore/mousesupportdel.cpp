@@ -5,7 +5,6 @@
 #include "supporttoolsteps_p.h"
 #include "treeelementsupportnode.h"
 
-
 namespace {
 const QString kSupports = QStringLiteral("SupportNode");
 }

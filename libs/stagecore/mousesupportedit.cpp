@@ -4,7 +4,6 @@
 #include "supportnode.h"
 #include "supporttoolsteps_p.h"
 
-
 MouseSupportEdit::MouseSupportEdit(Scene *scene) : MouseActionBase(scene) {}
 
 MouseSupportEdit::~MouseSupportEdit() = default;
