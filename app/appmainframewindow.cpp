@@ -32,3 +32,8 @@ void AppMainFrameWindow::setContent(ModelMainWindow* content)
     m_content = content;
     MainWindowFrameless::setContent(content);
 }
+
+void AppMainFrameWindow::openFiles(const QStringList& files)
+{
+    m_content->openFiles(files);
+}
