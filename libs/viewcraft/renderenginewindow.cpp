@@ -101,36 +101,32 @@ QSizeF RenderEngineWindow::plateSize() const
                   double(machine.yRes) * double(machine.xyPixel) * 0.001);
 }
 
-void RenderEngineWindow::TopView()
+void RenderEngineWindow::directionView(const QString &name, void (CameraInterface::*turn)(bool))
 {
     const QSizeF plate = plateSize();
-    scene->mCenterView = QStringLiteral("TOP");
-    scene->getCamera()->upRotate(plate.width() > plate.height());
+    scene->mCenterView = name;
+    (scene->getCamera()->*turn)(plate.width() > plate.height());
     update();
+}
+
+void RenderEngineWindow::TopView()
+{
+    directionView(QStringLiteral("TOP"), &CameraInterface::upRotate);
 }
 
 void RenderEngineWindow::BottomView()
 {
-    const QSizeF plate = plateSize();
-    scene->mCenterView = QStringLiteral("BOTTOM");
-    scene->getCamera()->downRotate(plate.width() > plate.height());
-    update();
+    directionView(QStringLiteral("BOTTOM"), &CameraInterface::downRotate);
 }
 
 void RenderEngineWindow::LeftView()
 {
-    const QSizeF plate = plateSize();
-    scene->mCenterView = QStringLiteral("LEFT");
-    scene->getCamera()->leftRotate(plate.width() > plate.height());
-    update();
+    directionView(QStringLiteral("LEFT"), &CameraInterface::leftRotate);
 }
 
 void RenderEngineWindow::RightView()
 {
-    const QSizeF plate = plateSize();
-    scene->mCenterView = QStringLiteral("RIGHT");
-    scene->getCamera()->rightRotate(plate.width() > plate.height());
-    update();
+    directionView(QStringLiteral("RIGHT"), &CameraInterface::rightRotate);
 }
 
 void RenderEngineWindow::CenterView()

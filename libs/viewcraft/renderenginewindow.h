@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QString>
 
+class CameraInterface;
 struct LcdMachine;
 class MouseActionBase;
 namespace Ui {
@@ -72,6 +73,8 @@ protected:
 private:
     // Plate width and depth in mm.
     QSizeF plateSize() const;
+    // Names the view and turns the camera to it, telling it whether the plate is wider than deep.
+    void directionView(const QString &name, void (CameraInterface::*turn)(bool));
     // The scene's clip range from the given heights (null: no limit on that side), repainted.
     void applyClip(float *upper, float *lower);
 };
