@@ -30,6 +30,8 @@ CanvasPanePointsMarker::CanvasPanePointsMarker(bool markable, QWidget* parent)
 {
 }
 
+CanvasPanePointsMarker::CanvasPanePointsMarker(QWidget* parent) : CanvasPanePointsMarker(true, parent) {}
+
 void CanvasPanePointsMarker::addMark(const QPointF& pos)
 {
     if (markItems.size() == maxMarkSize)

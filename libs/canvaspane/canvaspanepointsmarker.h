@@ -14,6 +14,8 @@ class CANVASPANE_EXPORT CanvasPanePointsMarker : public CanvasPane {
     Q_OBJECT
 public:
     explicit CanvasPanePointsMarker(bool markable, QWidget* parent = nullptr);
+    // A markable view, the way a form built with Designer makes it: with its parent only.
+    explicit CanvasPanePointsMarker(QWidget* parent = nullptr);
 
     void addMark(const QPointF& pos);
     void addMark(const QPoint& pos);

@@ -465,9 +465,16 @@ QDataStream &InstNode::StreamOut(QDataStream &stream, SceneNodeHeaderDef &header
     MeshNode::StreamOut(stream, header);
     const qint64 start = stream.device()->pos();
     header.sectionOffset[kPositionSection] = quint32(start);
-    const ObjectBBox box =
+    // The reader centres the stored mesh on its box and moves that centre here: the position
+    // would be off by the difference for a turned asymmetric model or one with side text.
+    const ObjectBBox stored = MainInstFilter::GetMeshBBox(
+        this, MainInstFilter::Model | MainInstFilter::Hollow | MainInstFilter::Texts);
+    const QVector3D centre = stored.valid ? (stored.minbound() + stored.maxbound()) / 2.0f : mPosition;
+    // A node without a model box (a preview) has no height of its own above the plate.
+    const ObjectBBox model =
         MainInstFilter::GetBBox(this, ObjectBBox(), {QStringLiteral("InstNode"), QStringLiteral("textNode")});
-    stream << QVector3D(mPosition.x(), mPosition.y(), box.min[2]);
+    const float bottom = model.valid && std::isfinite(model.min[2]) ? model.min[2] : 0.0f;
+    stream << QVector3D(centre.x(), centre.y(), bottom);
     header.sectionLength[kPositionSection] = quint32(stream.device()->pos() - start);
     return stream;
 }
@@ -483,7 +490,11 @@ QDataStream &InstNode::StreamIn(QDataStream &stream, SceneNodeHeaderDef &header)
     }
     QVector3D position;
     stream >> position;
-    if (stream.status() == QDataStream::Ok)
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    if (!std::isfinite(position.x()) || !std::isfinite(position.y()) || !std::isfinite(position.z()))
+        stream.setStatus(QDataStream::ReadCorruptData);
+    else
         MoveWPos(position);
     return stream;
 }

@@ -70,6 +70,29 @@ QSharedPointer<OlTriMesh> MainInstFilter::GetTriMesh(InstNode *node, unsigned fl
     return mesh;
 }
 
+ObjectBBox MainInstFilter::GetMeshBBox(InstNode *node, unsigned flags)
+{
+    ObjectBBox box;
+    auto add = [&box](InstNode *part) {
+        if (!part || !part->GetObject3D())
+            return;
+        part->UpdateBBox(true);
+        box = unite(box, part->GetBBox());
+    };
+    if (flags & Model)
+        add(node);
+    if (flags & Hollow)
+        add(qobject_cast<InstNode *>(node->HasType(QStringLiteral("hollowNode"), false)));
+    if (flags & Texts) {
+        for (BaseNode *child : node->GetChildren()) {
+            auto *text = qobject_cast<InstNode *>(child);
+            if (text && text->GetType() == QLatin1String("textNode"))
+                add(text);
+        }
+    }
+    return box;
+}
+
 void MainInstFilter::SaveModelFile(InstNode *node, QSharedPointer<ModelFile> &file, bool world)
 {
     if (Object3D *resource = node->GetObject3D()) {

@@ -87,6 +87,12 @@ public:
     // The stored transformation, without the host rule of GetTransform().
     QMatrix4x4 GetTransformation() const;
 
+    // Runs the named process ("MergeVerts") over copies of the meshes of this subtree that
+    // the named filter lets through, split over worker threads (meshnode_process.cpp). True at
+    // once; the result arrives through processCompleted, a null mesh when there were none.
+    // The node must live until then.
+    bool ProcessMeshList(const QString &filter, const QString &process);
+
     static ProcessFilter mFilters;
 
 signals:
@@ -95,6 +101,9 @@ signals:
 
 protected:
     bool MatchesType(const QString &type) const;
+    // Vertices and faces of each resource mesh of the subtree, in tree order; a node with a
+    // resource that the filter rejects is passed over with its children.
+    void GetMeshList(QList<OlTriMesh> &list, const QString &filter);
     // Fills the world-space vertex cache when it is empty or dirty and a transform pass exists.
     void EnsureTransformBuffer();
     // The matrix a resource is drawn with: GetTransform() x the resource's mesh matrix.

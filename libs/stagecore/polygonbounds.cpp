@@ -100,21 +100,60 @@ bool PolygonBounds::sideCanLayout(PointIndex p, QPointF far, bool alongX)
 
 void PolygonBounds::addSideBBx(QPointF min, QPointF max, bool alongX)
 {
-    if (mOutline.size() < 2 || mAnchor >= mOutline.size())
+    if (mOutline.size() < 2)
         return;
     const Axis axis{alongX};
-    const QPointF first = mOutline.first();
-    const QPointF last = mOutline.last();
+    const double first = axis.along(mOutline.first());
+    const double last = axis.along(mOutline.last());
     // A footprint as long as the row closes it: the next row starts on its far side.
-    if (axis.along(max) - axis.along(min) >= axis.along(last) - axis.along(first)) {
-        mOutline = QPolygonF(QVector<QPointF>{axis.point(axis.along(first), axis.across(max)),
-                                               axis.point(axis.along(last), axis.across(max))});
+    if (axis.along(max) - axis.along(min) >= last - first) {
+        mOutline = QPolygonF(QVector<QPointF>{axis.point(first, axis.across(max)), axis.point(last, axis.across(max))});
         return;
     }
-    const QPointF anchor = mOutline[mAnchor];
-    mOutline[mAnchor] = axis.point(axis.along(min), axis.across(max));
-    mOutline.insert(mAnchor + 1, max);
-    mOutline.insert(mAnchor + 2, axis.point(axis.along(max), axis.across(anchor)));
+    // The outline is a staircase: along the row, the far edge of what stands there. The
+    // footprint and its spacing raise it over their length. Raising only the run at the anchor
+    // would fold the staircase back wherever the spacing reaches past the anchor's run, or the
+    // footprint stands over a lower step, and later models would be anchored inside others.
+    struct Run {
+        double start;
+        double end;
+        double height;
+    };
+    std::vector<Run> runs;
+    for (int k = 0; k + 1 < mOutline.size(); ++k) {
+        const double a = axis.along(mOutline[k]);
+        const double b = axis.along(mOutline[k + 1]);
+        if (b > a)
+            runs.push_back({a, b, axis.across(mOutline[k])});
+    }
+    const double from = std::max(axis.along(min), first);
+    const double to = std::min(axis.along(max), last);
+    const double top = axis.across(max);
+    std::vector<Run> raised;
+    for (const Run &run : runs) {
+        const double lo = std::max(run.start, from);
+        const double hi = std::min(run.end, to);
+        if (lo >= hi || run.height >= top) {
+            raised.push_back(run);
+            continue;
+        }
+        if (run.start < lo)
+            raised.push_back({run.start, lo, run.height});
+        raised.push_back({lo, hi, top});
+        if (hi < run.end)
+            raised.push_back({hi, run.end, run.height});
+    }
+    if (raised.empty())
+        return;
+    QPolygonF outline;
+    for (const Run &run : raised) {
+        if (!outline.isEmpty() && same(axis.across(outline.last()), run.height)) {
+            outline.last() = axis.point(run.end, run.height);
+            continue;
+        }
+        outline << axis.point(run.start, run.height) << axis.point(run.end, run.height);
+    }
+    mOutline = outline;
 }
 
 bool PolygonBounds::centerCanLayout(PointIndex p, QPointF far, float spacing)

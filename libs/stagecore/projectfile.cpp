@@ -40,6 +40,17 @@ bool ProjectFile::LoadProject(QString* path)
     }
     // Without a default file (the first start) every value below reads as its default.
     const bool firstStart = !QFileInfo::exists(file);
+    if (!readable && !firstStart) {
+        // Loading writes what it read into the machine's own files, which hold what the user
+        // set there: start on the default machine as those files have it instead.
+        qCWarning(lcAppFolders) << "cannot read the settings" << file << "- starting on the default machine";
+        mRecentFiles.clear();
+        mLanguage = 0;
+        mCameraType = 0;
+        machineTypeChanged(LcdMachineTypes[0].type);
+        mSupportDir.changeSupportShape(SupportShapePara::Medium);
+        return false;
+    }
     int shapeType = SupportShapePara::Medium;
     {
         const QSettings settings(file, QSettings::IniFormat);
@@ -55,7 +66,7 @@ bool ProjectFile::LoadProject(QString* path)
     const bool supportSaved = mSupportDir.Import(file, machine);
     // A stored number that names no shape record selects Medium.
     mSupportDir.changeSupportShape(shapeType);
-    return (readable || firstStart) && machineSaved && resinSaved && supportSaved;
+    return machineSaved && resinSaved && supportSaved;
 }
 
 bool ProjectFile::SaveProject(QString* path)

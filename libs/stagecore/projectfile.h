@@ -29,8 +29,9 @@ public:
     // Reads the default settings file, or the given one, and rewrites the loaded machine's files
     // from it; emits nothing (the caller fetches the values). A given file that is missing or
     // cannot be read gives false and changes nothing. A missing default file (the first start)
-    // loads the defaults; one that cannot be read loads what can be read of it, the rest as
-    // defaults, and gives false. False also when a machine's file could not be written.
+    // loads the defaults; one that cannot be read gives false and loads the default machine
+    // from its own files, which stay as they are. False also when a machine's file could not be
+    // written.
     bool LoadProject(QString* path);
     // Writes the default settings file, or the given one; false when it could not be written.
     bool SaveProject(QString* path);

@@ -4,6 +4,7 @@
 #include "cameramachine.h"
 #include "cameramodel.h"
 #include "gputransform.h"
+#include "hollownode.h"
 #include "instnode.h"
 #include "kelgizmos.h"
 #include "lcdmachinefile.h"
@@ -13,7 +14,9 @@
 #include "os_wrapper_functions.h"
 #include "pickingrender.h"
 #include "renderoptional.h"
+#include "splitnode.h"
 #include "supportnode.h"
+#include "textstrnode.h"
 
 #include <QLoggingCategory>
 #include <QFile>
@@ -82,6 +85,9 @@ void Scene::registerTypes()
 {
     metaMap.insert(QStringLiteral("MeshNode"), MeshNode::staticMetaObject);
     metaMap.insert(QStringLiteral("InstNode"), InstNode::staticMetaObject);
+    metaMap.insert(QStringLiteral("textNode"), TextStrNode::staticMetaObject);
+    metaMap.insert(QStringLiteral("hollowNode"), HollowNode::staticMetaObject);
+    metaMap.insert(QStringLiteral("splitNode"), SplitNode::staticMetaObject);
     metaMap.insert(QStringLiteral("splitResNode"), InstNode::staticMetaObject);
     metaMap.insert(QStringLiteral("punchingNode"), InstNode::staticMetaObject);
     registerSupportTypes();

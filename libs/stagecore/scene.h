@@ -37,6 +37,7 @@ class InstNode;
 class KelGizmos;
 class MachineNode;
 class PickingRender;
+class SceneFile;
 class QOpenGLContext;
 class QOpenGLShaderProgram;
 class QOpenGLVertexArrayObject;
@@ -76,6 +77,13 @@ public:
     void CenterSideLayout(float spacing);
     void XSideLayout(float spacing);
     void YSideLayout(float spacing);
+
+    // Scene files (scene_file.cpp), with the scene's context made current. Saving stands
+    // every model on the plate first (the move stays) and keeps the old file when anything
+    // fails; loading replaces the models, their supports and the selection only when the whole
+    // file could be read.
+    bool SaveSceneFile(const QString &path);
+    bool OpenSceneFile(const QString &path);
 
     // Selection: the list names top-level models; the last entry is the current one.
     void CtrlSelected(BaseNode *node);
@@ -268,6 +276,8 @@ private:
     QOpenGLBuffer mPlaneBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLVertexArrayObject *mPlaneVao = nullptr;
     QImage mPreviewImage;
+    // Of the last save or load; a child of the scene.
+    SceneFile *mSceneFile = nullptr;
     LcdMachine mMachine;
     AutoSupportParameter mAutoSupportPara;
 };

@@ -1,6 +1,7 @@
 // The three plate arrangements of the scene: rows along X, columns along Y and the packing
-// around the plate centre. They see only the selected models, move them in X and Y only, and
-// keep no state between calls.
+// around the plate centre. They see only the selected models, place their footprints (the X-Y
+// box of each model with its supports and parts), move them in X and Y only, and keep no state
+// between calls.
 
 #include "scene.h"
 
@@ -20,13 +21,16 @@ struct Footprint {
     InstNode *node;
     float width;
     float depth;
+    QPointF centre;  // of the box, which lies off the position of a turned or supported model
 };
 
-// Places the model's position (not its box centre) on (cx, cy).
-void moveTo(InstNode *node, float cx, float cy)
+// Moves the model so that its footprint is centred on centre. The layouts find places for
+// footprints: putting the model's position there instead would shift a footprint that is not
+// centred on it into its neighbours or the plate margin.
+void moveTo(const Footprint &model, const QPointF &centre)
 {
-    const QVector3D position = node->GetWPos();
-    node->MoveWPos(QVector3D(cx - position.x(), cy - position.y(), 0));
+    const QPointF delta = centre - model.centre;
+    model.node->MoveWPos(QVector3D(float(delta.x()), float(delta.y()), 0));
 }
 
 // The selected models with their footprints, the largest key last; taken from the back, the
@@ -43,7 +47,8 @@ std::vector<Footprint> selectedFootprints(InstNode *root, float (*key)(const Foo
         const ObjectBBox box = MainInstFilter::GetBBox(inst, inst->GetBBox());
         if (!box.valid)
             continue;
-        models.push_back({inst, box.max[0] - box.min[0], box.max[1] - box.min[1]});
+        models.push_back({inst, box.max[0] - box.min[0], box.max[1] - box.min[1],
+                          QPointF((double(box.min[0]) + box.max[0]) / 2, (double(box.min[1]) + box.max[1]) / 2)});
     }
     std::sort(models.begin(), models.end(),
               [key](const Footprint &a, const Footprint &b) { return key(a) < key(b); });
@@ -54,7 +59,8 @@ std::vector<Footprint> selectedFootprints(InstNode *root, float (*key)(const Foo
 // first: each model takes the first outline vertex it fits on, a model that does not fit the
 // row stands right after the previous one, and one longer than the row starts a row of its own.
 // Off the front line (or the left edge, for columns) a model keeps the spacing from the row
-// before it.
+// before it. A model fits where it keeps the spacing from whatever stands ahead of it in its
+// row too; the row's end lies a spacing beyond the margin, where nothing stands.
 void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool alongX)
 {
     const std::vector<Footprint> models =
@@ -71,7 +77,7 @@ void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool a
     };
     auto acrossOf = [alongX](const QPointF &p) { return float(alongX ? p.y() : p.x()); };
 
-    QPolygonF line(QVector<QPointF>{point(start, front), point(end, front)});
+    QPolygonF line(QVector<QPointF>{point(start, front), point(end + spacing, front)});
     PolygonBounds bounds(line);
     PointIndexArray candidates = {{line[0], 0}, {line[1], 1}};
     float along = start;
@@ -88,7 +94,7 @@ void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool a
         } else {
             placed = false;
             for (const PointIndex &p : candidates) {
-                const QPointF far(p.point.x() + w, p.point.y() + d);
+                const QPointF far = p.point + point(length + spacing, thickness);
                 if (alongX ? bounds.xsideCanLayout(p, far) : bounds.ysideCanLayout(p, far)) {
                     along = float(alongX ? p.point.x() : p.point.y());
                     across = acrossOf(p.point);
@@ -99,8 +105,7 @@ void sideLayout(InstNode *root, const LcdMachine &machine, float spacing, bool a
         }
         if (placed && std::abs(front - across) >= 0.001f)
             across += spacing;
-        const QPointF centre = point(along + length / 2, across + thickness / 2);
-        moveTo(it->node, float(centre.x()), float(centre.y()));
+        moveTo(*it, point(along + length / 2, across + thickness / 2));
         const QPointF min = point(along, across);
         const QPointF max = point(along + length + spacing, across + thickness);
         if (alongX)
@@ -145,8 +150,7 @@ void Scene::CenterSideLayout(float spacing)
                 break;
             }
         }
-        const QPointF centre = (min + max) / 2;
-        moveTo(it->node, float(centre.x()), float(centre.y()));
+        moveTo(*it, (min + max) / 2);
         bounds.addCenterBBx(min, max, spacing);
         candidates = bounds.sortedPoints(2);
     }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cmath>
+
 namespace {
 
 const QString kAutoSupports = QStringLiteral("AutoSupports");
@@ -45,11 +47,24 @@ QString fixed3(float value)
     return QString::number(double(value), 'f', 3);
 }
 
-// A float default travels as the text a file would hold, so a missing key reads exactly what a
-// written one would.
+// A value that is not what its key stores (a file damaged by hand or on disk) reads as the
+// default, as a missing key does. A float default travels as the text a file would hold, so it
+// reads exactly what a written key would.
 float readReal(const QSettings& settings, const QString& key, float fallback)
 {
-    return settings.value(key, fixed3(fallback)).toFloat();
+    bool ok = false;
+    const float value = settings.value(key).toString().toFloat(&ok);
+    return ok && std::isfinite(value) ? value : fixed3(fallback).toFloat();
+}
+
+bool readBool(const QSettings& settings, const QString& key, bool fallback)
+{
+    const QString text = settings.value(key).toString();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return fallback;
 }
 
 bool synced(QSettings& settings)
@@ -183,8 +198,8 @@ AutoSupportParameter SupportAppDir::readAutoSupportPara(const QString& path)
     para.distance = readReal(settings, QStringLiteral("distance"), para.distance);
     para.density = readReal(settings, QStringLiteral("density"), para.density);
     para.style = settings.value(QStringLiteral("style"), para.style).toInt();
-    para.fill = settings.value(QStringLiteral("fill"), para.fill != 0).toBool() ? 1 : 0;
-    para.hollow = settings.value(QStringLiteral("hollowsupport"), para.hollow).toBool();
+    para.fill = readBool(settings, QStringLiteral("fill"), para.fill != 0) ? 1 : 0;
+    para.hollow = readBool(settings, QStringLiteral("hollowsupport"), para.hollow);
     settings.endGroup();
     return para;
 }

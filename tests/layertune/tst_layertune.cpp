@@ -377,8 +377,7 @@ void TestLayerTune::editorLeavingAFieldUnchangedKeepsTheValue()
 
 void TestLayerTune::closingMidEditKeepsTheFormQuiet_data()
 {
-    QTest::addColumn<OrlTest::FormMaker>("make");
-    QTest::addColumn<QString>("field");
+    OrlTest::addFormTableColumns();
     const OrlTest::FormMaker editor = [] {
         auto* form = new LayerParaSettingWidget;
         form->setLayerRange(LayerParaRange{6, 299, para(6, 8, 3, 0.05f)});
@@ -389,13 +388,7 @@ void TestLayerTune::closingMidEditKeepsTheFormQuiet_data()
     QTest::newRow("layer editor, exposure") << editor << "expTimeEdit";
 }
 
-void TestLayerTune::closingMidEditKeepsTheFormQuiet()
-{
-    QFETCH(OrlTest::FormMaker, make);
-    QFETCH(QString, field);
-    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
-    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
-}
+void TestLayerTune::closingMidEditKeepsTheFormQuiet() { OrlTest::checkQuietWhenDeletedMidEdit(); }
 
 QTEST_MAIN(TestLayerTune)
 #include "tst_layertune.moc"

@@ -242,8 +242,7 @@ void TestResinForms::slicedFormReportsTheConfiguration()
 
 void TestResinForms::closingMidEditKeepsTheFormQuiet_data()
 {
-    QTest::addColumn<OrlTest::FormMaker>("make");
-    QTest::addColumn<QString>("field");
+    OrlTest::addFormTableColumns();
     const OrlTest::FormMaker resinForm = [] { return new ResinParaWidget; };
     const OrlTest::FormMaker slicedForm = [] { return new SlicedResinParaWidget; };
     QTest::newRow("resin form, price") << resinForm << "resinPrinceLineEdit";
@@ -252,13 +251,7 @@ void TestResinForms::closingMidEditKeepsTheFormQuiet_data()
     QTest::newRow("sliced resin form, retract speed") << slicedForm << "zRetractSpeedDoubleSpinBox";
 }
 
-void TestResinForms::closingMidEditKeepsTheFormQuiet()
-{
-    QFETCH(OrlTest::FormMaker, make);
-    QFETCH(QString, field);
-    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
-    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
-}
+void TestResinForms::closingMidEditKeepsTheFormQuiet() { OrlTest::checkQuietWhenDeletedMidEdit(); }
 
 QTEST_MAIN(TestResinForms)
 #include "tst_resinforms.moc"

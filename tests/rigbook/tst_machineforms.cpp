@@ -214,8 +214,7 @@ void TestMachineForms::dialogCancelDiscards()
 
 void TestMachineForms::closingMidEditKeepsTheFormQuiet_data()
 {
-    QTest::addColumn<OrlTest::FormMaker>("make");
-    QTest::addColumn<QString>("field");
+    OrlTest::addFormTableColumns();
     const OrlTest::FormMaker machineForm = [] { return new MachineSettingsWidget(nullptr); };
     const OrlTest::FormMaker customDialog = [] { return new CustomMachineDialog(LcdMachineTypes[7], nullptr); };
     QTest::newRow("machine form, pixel size") << machineForm << "xyPixSizeLineEdit";
@@ -224,13 +223,7 @@ void TestMachineForms::closingMidEditKeepsTheFormQuiet_data()
     QTest::newRow("custom machine dialog, build height") << customDialog << "zsizeSpinBox";
 }
 
-void TestMachineForms::closingMidEditKeepsTheFormQuiet()
-{
-    QFETCH(OrlTest::FormMaker, make);
-    QFETCH(QString, field);
-    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
-    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
-}
+void TestMachineForms::closingMidEditKeepsTheFormQuiet() { OrlTest::checkQuietWhenDeletedMidEdit(); }
 
 QTEST_MAIN(TestMachineForms)
 #include "tst_machineforms.moc"

@@ -3,10 +3,18 @@
 // plate, and small readers of the nodes the support generators make.
 
 #include "boxmesh.h"
+#include "crosssupportnode.h"
 #include "instnode.h"
+#include "object3d.h"
 #include "orltest.h"
+#include "raftsupportnode.h"
 #include "scene.h"
+#include "supportinstfilter.h"
 #include "supportnode.h"
+#include "tinysupportnode.h"
+#include "treeelementsupportnode.h"
+#include "treeinfo.h"
+#include "triangle3d.h"
 #include "vec.h"
 
 #include <QList>
@@ -16,7 +24,10 @@
 #include <QVector4D>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace SupportTest {
 
@@ -78,6 +89,22 @@ inline QString text(const Segment &s)
     return text(s.from) + QStringLiteral(" -> ") + text(s.to) + QStringLiteral(" across %1").arg(s.diameter);
 }
 
+// Every face of a convex element points away from its centre.
+inline bool facesOutward(InstNode *element)
+{
+    const Segment s = segmentOf(element);
+    const QVector3D centre = (s.from + s.to) * 0.5f;
+    const int faces = int(element->GetObject3D()->GetData()->faces.size());
+    for (int i = 0; i < faces; ++i) {
+        Triangle3D face;
+        element->GetFace(i, &face);
+        const QVector3D middle = (face.v[0] + face.v[1] + face.v[2]) / 3.0f;
+        if (QVector3D::dotProduct(face.normal, middle - centre) <= 0)
+            return false;
+    }
+    return true;
+}
+
 // The colour a node draws with, which instances keep to themselves.
 inline QVector4D colourOf(InstNode *node)
 {
@@ -86,6 +113,85 @@ inline QVector4D colourOf(InstNode *node)
     };
     return (node->*(&Probe::getColor))();
 }
+
+// The supports a model raised by 5 mm stands on, under its 10 mm footprint centred at
+// (cx, cy): two pins on the plate, a branched tree on a plate base, a tree with a nested joint
+// whose foot stands on the model, a cross bar between the two trees and a raft.
+struct EverySupport {
+    std::vector<std::vector<Vec3f>> pins;
+    std::vector<TinyShapePara> pinShapes{{0.6f}, {0.8f}};
+    std::vector<std::vector<Vec3f>> bars;
+    std::vector<MidSupportShape> barShapes{{QStringLiteral("Cylinder"), 0.8f, 0}};
+    std::vector<MV_AutoSupport::TreeInfo::TreeElement> trees;
+    std::vector<TreeShapePara> treeShapes;
+    std::map<int, std::set<int>> relations{{0, {0}}, {1, {0}}};
+    QSharedPointer<OlTriMesh> raft = boxMesh({-6, -6, 0}, {6, 6, 0.5f});
+    RaftSupportShape raftShape{QStringLiteral("Cell"), 0.5f, 1, 45};
+
+    explicit EverySupport(float cx = 0, float cy = 0)
+    {
+        using MV_AutoSupport::TreeNode;
+        auto p = [cx, cy](float x, float y, float z) { return Vec3f(cx + x, cy + y, z); };
+        pins = {{p(-4, -4, 0), p(-4, -4, 5)}, {p(4, -4, 0), p(4, -4, 5)}};
+        bars = {{p(-3, 3, 2), p(3, 3, 2)}};
+        auto *branched = new TreeNode(p(-3, 3, 3));
+        branched->children = {new TreeNode(p(-3.5f, 3, 5)), new TreeNode(p(-2.5f, 3, 5))};
+        auto *nested = new TreeNode(p(3, 3, 3));
+        auto *joint = new TreeNode(p(3, 2, 4));
+        joint->children = {new TreeNode(p(3, 2, 5))};
+        nested->children = {joint};
+        trees.resize(2);
+        trees[0].root = branched;
+        trees[0].trunkTop = p(-3, 3, 3);
+        trees[0].trunkPoints = {p(-3, 3, 1), p(-3, 3, 0)};
+        trees[1].root = nested;
+        trees[1].trunkTop = p(3, 3, 3);
+        trees[1].trunkPoints = {p(3, 3, 1.5f), p(3, 4, 0.5f)};
+        TreeShapePara shape;
+        shape.top = {QStringLiteral("Sphere"), 0.3f, 0.6f, QStringLiteral("Cone"), 0.8f, 2, 72};
+        shape.mid = {QStringLiteral("Cylinder"), 1.2f, 0};
+        shape.bott = {QStringLiteral("Skate"), 6, 0.5f, QStringLiteral("Sphere"), 0.6f, 0.2f};
+        treeShapes = {shape, shape};
+        treeShapes[1].mid.shape = QStringLiteral("Prism");
+    }
+    ~EverySupport()
+    {
+        for (auto &tree : trees)
+            MV_AutoSupport::TreeNode::destroyTreeNode(tree.root);
+    }
+    EverySupport(const EverySupport &) = delete;
+    EverySupport &operator=(const EverySupport &) = delete;
+
+    // Builds the supports under the model, which stands where they expect it.
+    void attachTo(InstNode *model)
+    {
+        TinySupportNode::GenerateTinyPins(model, pins, pinShapes);
+        CrossSupportNode::GenerateCrossSupports(model, bars, barShapes);
+        TreeElementSupportNode::GenerateTreeElements(model, trees, treeShapes);
+        CrossSupportNode::SetCrossRelations(model, relations);
+        RaftSupportNode::GenerateRaftSupport(model, raft, raftShape);
+    }
+};
+
+// The supports of a model as records, extracted on construction; frees the branch trees.
+struct SupportRecords {
+    MV_AutoSupport::TreeInfo info;
+    TreeElementParas paras;
+    QSharedPointer<OlTriMesh> raft = QSharedPointer<OlTriMesh>::create();
+
+    explicit SupportRecords(InstNode *model)
+    {
+        SupportInstFilter::ExtractTreeInfo(model, info, paras);
+        SupportInstFilter::ExtractRaftInfo(model, raft, paras);
+    }
+    ~SupportRecords()
+    {
+        for (auto &element : info.treeElements)
+            MV_AutoSupport::TreeNode::destroyTreeNode(element.root);
+    }
+    SupportRecords(const SupportRecords &) = delete;
+    SupportRecords &operator=(const SupportRecords &) = delete;
+};
 
 // A GL context and a scene that has read the element library of the build.
 class SupportScene {

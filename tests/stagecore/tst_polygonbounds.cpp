@@ -477,6 +477,13 @@ void TestPolygonBounds::sideUpdates_data()
     QTest::newRow("second model beside the first")
         << Points{{-29, -45}, {-7, -45}, {-7, -55}, {29, -55}} << 2 << QRectF(QPointF(-7, -55), QPointF(15, -40))
         << Points{{-29, -45}, {-7, -45}, {-7, -40}, {15, -40}, {15, -55}, {29, -55}};
+    QTest::newRow("the spacing reaches past the run the model stands on")
+        << Points{{-29, -45}, {-7, -45}, {-7, -55}, {29, -55}} << 0 << QRectF(QPointF(-29, -43), QPointF(-6, -35))
+        << Points{{-29, -35}, {-6, -35}, {-6, -55}, {29, -55}};
+    QTest::newRow("a model standing over a lower step")
+        << Points{{-29, -45}, {-7, -45}, {-7, -50}, {5, -50}, {5, -55}, {29, -55}} << 1
+        << QRectF(QPointF(-7, -43), QPointF(3, -38))
+        << Points{{-29, -45}, {-7, -45}, {-7, -38}, {3, -38}, {3, -50}, {5, -50}, {5, -55}, {29, -55}};
 }
 
 void TestPolygonBounds::sideUpdates()

@@ -92,6 +92,8 @@ private slots:
     void existingFilesKept();
     void supportsParaText();
     void supportsParaDefaults();
+    void supportsParaDamagedValues_data();
+    void supportsParaDamagedValues();
     void autoConfigMadeOnce();
     void resinFallsBackOnMachineSwitch();
     void settingsFileText();
@@ -102,6 +104,7 @@ private slots:
     void exportToUnwritablePath();
     void importOfUnreadableFile_data();
     void importOfUnreadableFile();
+    void unreadableSettingsAtStart_data();
     void unreadableSettingsAtStart();
     void storedShapeTypes_data();
     void storedShapeTypes();
@@ -245,6 +248,31 @@ void TestProjectFile::supportsParaDefaults()
     AutoSupportParameter para = autoArborPara;
     para.style = 1;
     QCOMPARE(describe(SupportAppDir::readAutoSupportPara(file)), describe(para));
+}
+
+void TestProjectFile::supportsParaDamagedValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("float that is no number") << QByteArray("[Medium]\ntopDiameter=abc\n");
+    QTest::newRow("float without digits") << QByteArray("[Medium]\ntopAngle=\n");
+    QTest::newRow("float not a number") << QByteArray("[Medium]\nmidDiameter=nan\n");
+    QTest::newRow("float infinite") << QByteArray("[Medium]\nbottDiameter=inf\n");
+    QTest::newRow("float out of range") << QByteArray("[AutoSupports]\nangle=1e999\n");
+    QTest::newRow("float list") << QByteArray("[AutoSupports]\ndensity=1, 2\n");
+    QTest::newRow("boolean that is no boolean") << QByteArray("[AutoSupports]\nfill=maybe\nhollowsupport=2\n");
+}
+
+// A value damaged by hand or on disk reads as the default of its key, as a missing key does.
+void TestProjectFile::supportsParaDamagedValues()
+{
+    QFETCH(QByteArray, text);
+    const QString file = scratch("supports.para");
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::WriteOnly));
+    raw.write(text);
+    raw.close();
+    QCOMPARE(describe(SupportAppDir::readSupportShape(file, 1)), describe(SupportShapeStructArray[1]));
+    QCOMPARE(describe(SupportAppDir::readAutoSupportPara(file)), describe(autoArborPara));
 }
 
 void TestProjectFile::autoConfigMadeOnce()
@@ -491,14 +519,48 @@ void TestProjectFile::importOfUnreadableFile()
     QCOMPARE(contents(machineDir("Orlin") + "supports.para"), supports);
 }
 
+void TestProjectFile::unreadableSettingsAtStart_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("not an INI file") << "garbled";
+}
+
+// The program still starts, on the default machine as its own files hold it, and says that the
+// stored settings were not read: nothing the user set for that machine is overwritten.
 void TestProjectFile::unreadableSettingsAtStart()
 {
-    // The program still starts on the defaults, and says that the stored settings were not read.
-    QVERIFY(QDir().mkpath(root() + "/orlindesk.proj"));
+    QFETCH(QString, damage);
+    SupportShapePara shape = SupportShapeStructArray[1];
+    shape.top.diameter = 0.75f;
+    ResinPara resin;
+    {
+        auto project = loaded();
+        project->ChangeSupportShape(shape);
+        resin = project->GetResinPara();
+        resin.price = 77;
+        project->resinParaChanged(resin);
+    }
+    const QString settings = root() + "/orlindesk.proj";
+    QVERIFY(QFile::remove(settings));
+    if (damage == "folder") {
+        QVERIFY(QDir().mkpath(settings));
+    } else {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[machine\ntype=Orlin\n");
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString &name : files(machineDir(kKite)))
+        before[name] = contents(machineDir(kKite) + name);
+
     ProjectFile project;
     QVERIFY(!project.LoadProject(nullptr));
     QCOMPARE(project.GetMachine().type, kKite);
-    QCOMPARE(describe(project.GetSupportShape()), describe(SupportShapeStructArray[1]));
+    QCOMPARE(describe(project.GetSupportShape()), describe(shape));
+    QCOMPARE(describe(project.GetResinPara()), describe(resin));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(contents(machineDir(kKite) + it.key()) == it.value(), qPrintable(it.key() + " was overwritten"));
 }
 
 void TestProjectFile::storedShapeTypes_data()

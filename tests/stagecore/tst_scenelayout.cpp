@@ -27,6 +27,23 @@ QString describe(const QRectF &r)
     return QStringLiteral("(%1, %2) .. (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
 }
 
+// The first pair of footprints closer than the spacing, or an empty text.
+QString closerThan(const QVector<QRectF> &placed, double spacing)
+{
+    const double tolerance = 1e-3;
+    for (int i = 0; i < placed.size(); ++i) {
+        for (int j = i + 1; j < placed.size(); ++j) {
+            const QRectF &a = placed[i];
+            const QRectF &b = placed[j];
+            const double gapX = std::max(b.left() - a.right(), a.left() - b.right());
+            const double gapY = std::max(b.top() - a.bottom(), a.top() - b.bottom());
+            if (std::max(gapX, gapY) < spacing - tolerance)
+                return QStringLiteral("%1 and %2 closer than %3").arg(describe(a), describe(b)).arg(spacing);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestSceneLayout : public QObject {
@@ -43,6 +60,10 @@ private slots:
     void centreLayoutOfTwo();
     void centreLayoutKeepsFootprintsApart_data();
     void centreLayoutKeepsFootprintsApart();
+    void sideLayoutsKeepFootprintsApart_data();
+    void sideLayoutsKeepFootprintsApart();
+    void footprintsOffTheirPositions_data();
+    void footprintsOffTheirPositions();
     void onlySelectedModelsMove();
     void nothingSelected();
 
@@ -189,17 +210,91 @@ void TestSceneLayout::centreLayoutKeepsFootprintsApart()
         placed << r;
     }
     QCOMPARE(centred, 1);
-    const double tolerance = 1e-3;
-    for (int i = 0; i < placed.size(); ++i) {
-        for (int j = i + 1; j < placed.size(); ++j) {
-            const QRectF &a = placed[i];
-            const QRectF &b = placed[j];
-            const double gapX = std::max(b.left() - a.right(), a.left() - b.right());
-            const double gapY = std::max(b.top() - a.bottom(), a.top() - b.bottom());
-            QVERIFY2(std::max(gapX, gapY) >= spacing - tolerance,
-                     qPrintable(QStringLiteral("%1 and %2 closer than %3").arg(describe(a), describe(b)).arg(spacing)));
-        }
+    const QString close = closerThan(placed, spacing);
+    QVERIFY2(close.isEmpty(), qPrintable(close));
+}
+
+void TestSceneLayout::sideLayoutsKeepFootprintsApart_data()
+{
+    QTest::addColumn<bool>("columns");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<float>("spacing");
+    QTest::newRow("rows, seed 185, spacing 2.5") << false << 185u << 2.5f;
+    QTest::newRow("rows, seed 474, spacing 3.6") << false << 474u << 3.6f;
+    QTest::newRow("rows, seed 9, no spacing") << false << 9u << 0.0f;
+    QTest::newRow("columns, seed 1, spacing 3.5") << true << 1u << 3.5f;
+    QTest::newRow("columns, seed 4, spacing 3.2") << true << 4u << 3.2f;
+    QTest::newRow("columns, seed 9, spacing 1.4") << true << 9u << 1.4f;
+}
+
+// Rows and columns of many models of random sizes, more than the plate holds: every pair keeps
+// at least the spacing, also where the rows overflow and models stand over lower steps.
+void TestSceneLayout::sideLayoutsKeepFootprintsApart()
+{
+    QFETCH(bool, columns);
+    QFETCH(quint32, seed);
+    QFETCH(float, spacing);
+    QRandomGenerator random(seed);
+    QVector<InstNode *> models;
+    for (int i = 0; i < 30; ++i)
+        models << addBox(QSizeF(1 + random.bounded(40.0), 1 + random.bounded(40.0)));
+    if (columns)
+        m_scene->YSideLayout(spacing);
+    else
+        m_scene->XSideLayout(spacing);
+    QVector<QRectF> placed;
+    for (InstNode *model : models)
+        placed << footprint(model);
+    const QString close = closerThan(placed, spacing);
+    QVERIFY2(close.isEmpty(), qPrintable(close));
+}
+
+void TestSceneLayout::footprintsOffTheirPositions_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("centre") << "centre";
+    QTest::newRow("rows") << "rows";
+    QTest::newRow("columns") << "columns";
+}
+
+// A turned triangular model's footprint is not centred on its position; the layouts place the
+// footprint, so the rows start at the margin and no two footprints come closer than the spacing.
+void TestSceneLayout::footprintsOffTheirPositions()
+{
+    QFETCH(QString, layout);
+    const float spacing = 2;
+    QVector<InstNode *> models;
+    for (int i = 0; i < 5; ++i) {
+        auto mesh = QSharedPointer<OlTriMesh>::create();
+        appendPrism(*mesh, 0, 0, 4.0f + float(i), 0, 3, 3);
+        InstNode *model = m_scene->AddTriMesh(mesh, "InstNode", 3, nullptr);
+        model->SetWQuaternion(QQuaternion::fromAxisAndAngle(0, 0, 1, 25.0f + 40.0f * float(i)), false);
+        models << model;
     }
+    if (layout == "centre")
+        m_scene->CenterSideLayout(spacing);
+    else if (layout == "rows")
+        m_scene->XSideLayout(spacing);
+    else
+        m_scene->YSideLayout(spacing);
+
+    QVector<QRectF> placed;
+    for (InstNode *model : models)
+        placed << footprint(model);
+    const double tolerance = 1e-3;
+    if (layout != "centre") {
+        // The first model stands in the front-left corner, 5 mm in from both edges.
+        double left = placed.first().left();
+        double front = placed.first().top();
+        for (const QRectF &r : placed) {
+            left = std::min(left, r.left());
+            front = std::min(front, r.top());
+        }
+        QVERIFY2(qAbs(left - (5 - 34.02)) < tolerance && qAbs(front - (5 - 60.48)) < tolerance,
+                 qPrintable(QStringLiteral("front-left corner at (%1, %2)").arg(left).arg(front)));
+    }
+    const QString close = closerThan(placed, spacing);
+    QVERIFY2(close.isEmpty(), qPrintable(close));
 }
 
 void TestSceneLayout::onlySelectedModelsMove()

@@ -9,7 +9,6 @@
 #include "supportfixture.h"
 #include "tinysupportnode.h"
 #include "treeelementsupportnode.h"
-#include "triangle3d.h"
 
 #include <QtTest>
 
@@ -106,22 +105,6 @@ QString relationState(InstNode *model)
         }
     }
     return parts.join(QLatin1Char(' '));
-}
-
-// Every face of a convex element points away from its centre.
-bool facesOutward(InstNode *element)
-{
-    const Segment s = segmentOf(element);
-    const QVector3D centre = (s.from + s.to) * 0.5f;
-    const int faces = int(element->GetObject3D()->GetData()->faces.size());
-    for (int i = 0; i < faces; ++i) {
-        Triangle3D face;
-        element->GetFace(i, &face);
-        const QVector3D middle = (face.v[0] + face.v[1] + face.v[2]) / 3.0f;
-        if (QVector3D::dotProduct(face.normal, middle - centre) <= 0)
-            return false;
-    }
-    return true;
 }
 
 } // namespace

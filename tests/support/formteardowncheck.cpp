@@ -28,11 +28,8 @@ private:
     QStringList *m_log;
 };
 
-} // namespace
-
-namespace OrlTest {
-
-QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const QString &text)
+// The signals of the form's own classes emitted once its delete began.
+QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field)
 {
     QPointer<QWidget> alive(form);
     const auto cleanUp = qScopeGuard([&] { delete alive.data(); });
@@ -52,7 +49,8 @@ QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const
         QTest::qFail(qPrintable(field + " cannot take the focus"), __FILE__, __LINE__);
         return {};
     }
-    QTest::keyClicks(target, text);
+    // A digit, which every field of the forms takes.
+    QTest::keyClicks(target, QStringLiteral("7"));
 
     QStringList fired;
     std::vector<std::unique_ptr<SignalRecorder>> recorders;
@@ -70,6 +68,24 @@ QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const
     }
     delete alive.data();
     return fired;
+}
+
+} // namespace
+
+namespace OrlTest {
+
+void addFormTableColumns()
+{
+    QTest::addColumn<FormMaker>("make");
+    QTest::addColumn<QString>("field");
+}
+
+void checkQuietWhenDeletedMidEdit()
+{
+    QFETCH(FormMaker, make);
+    QFETCH(QString, field);
+    const QStringList fired = signalsWhenDeletedMidEdit(make(), field);
+    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
 }
 
 } // namespace OrlTest

@@ -3,8 +3,6 @@
 // the window: the focus leaves the field while the form is being destroyed.
 
 #include <QMetaType>
-#include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -15,12 +13,16 @@ namespace OrlTest {
 // Makes a new form without a parent, for a table of forms.
 using FormMaker = std::function<QWidget *()>;
 
-// Shows form as a window, gives the keyboard focus to its descendant named field, types text
-// into it and deletes form. Returns the signals declared by the form's own classes (not Qt's)
-// that were emitted after the delete began; an empty list when the form kept quiet. A slot of
-// the form that runs on the way is also what the sanitizer run reports. Fails the calling test
-// when the field is missing or cannot take the focus.
-QStringList signalsWhenDeletedMidEdit(QWidget *form, const QString &field, const QString &text);
+// The columns of a table of forms: "make" (a FormMaker) and "field" (the object name of a
+// field inside the form).
+void addFormTableColumns();
+
+// One row of that table: shows the form as a window, gives the keyboard focus to the field,
+// types into it and deletes the form. Fails the calling test when a signal declared by the
+// form's own classes (not Qt's) is emitted after the delete began, or when the field is
+// missing or cannot take the focus. A slot of the form that runs on the way is also what the
+// sanitizer run reports.
+void checkQuietWhenDeletedMidEdit();
 
 } // namespace OrlTest
 

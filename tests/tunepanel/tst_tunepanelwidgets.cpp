@@ -707,8 +707,7 @@ void TestTunePanelWidgets::resinBookDefaultTypes()
 
 void TestTunePanelWidgets::closingMidEditKeepsTheFormQuiet_data()
 {
-    QTest::addColumn<OrlTest::FormMaker>("make");
-    QTest::addColumn<QString>("field");
+    OrlTest::addFormTableColumns();
     const auto form = [](auto make) { return OrlTest::FormMaker(make); };
     QTest::newRow("automatic supports, angle") << form([] { return new AutoSupportParaEdit; }) << "autoAngleDoubleSpinBox";
     QTest::newRow("shape editor, middle diameter") << form([] { return new SupportShapeEdit; })
@@ -733,13 +732,7 @@ void TestTunePanelWidgets::closingMidEditKeepsTheFormQuiet_data()
     QTest::newRow("resin book, exposure") << form([] { return new ResinBookWidget; }) << "normalExposureLineEdit";
 }
 
-void TestTunePanelWidgets::closingMidEditKeepsTheFormQuiet()
-{
-    QFETCH(OrlTest::FormMaker, make);
-    QFETCH(QString, field);
-    const QStringList fired = OrlTest::signalsWhenDeletedMidEdit(make(), field, QStringLiteral("7"));
-    QVERIFY2(fired.isEmpty(), qPrintable("emitted while the form was being deleted: " + fired.join(", ")));
-}
+void TestTunePanelWidgets::closingMidEditKeepsTheFormQuiet() { OrlTest::checkQuietWhenDeletedMidEdit(); }
 
 QTEST_MAIN(TestTunePanelWidgets)
 #include "tst_tunepanelwidgets.moc"

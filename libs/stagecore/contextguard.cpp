@@ -1,0 +1,32 @@
+#include "contextguard_p.h"
+
+#include <QOffscreenSurface>
+
+ContextGuard::ContextGuard(QOpenGLContext *context)
+{
+    QOpenGLContext *current = QOpenGLContext::currentContext();
+    if (!context || context == current)
+        return;
+    mPrevious = current;
+    mPreviousSurface = current ? current->surface() : nullptr;
+    QSurface *surface = context->surface();
+    if (!surface) {
+        mSurface = std::make_unique<QOffscreenSurface>();
+        mSurface->setFormat(context->format());
+        mSurface->create();
+        surface = mSurface.get();
+    }
+    if (context->makeCurrent(surface))
+        mContext = context;
+}
+
+ContextGuard::~ContextGuard()
+{
+    if (!mContext)
+        return;
+    // Released from the temporary surface, so the context never names a surface that is gone.
+    if (mSurface || !mPrevious)
+        mContext->doneCurrent();
+    if (mPrevious && mPreviousSurface)
+        mPrevious->makeCurrent(mPreviousSurface);
+}
