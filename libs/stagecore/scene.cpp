@@ -591,6 +591,14 @@ void Scene::SetCameraType(int type)
     mCamera = camera;
 }
 
+void Scene::setCamera(CameraInterface *camera)
+{
+    if (!camera || camera == mCamera)
+        return;
+    delete mCamera;
+    mCamera = camera;
+}
+
 CameraInterface *Scene::getCamera()
 {
     return mCamera;

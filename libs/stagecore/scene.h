@@ -146,6 +146,9 @@ public:
     // the process creates the transform pass.
     void setShareContext(QOpenGLContext *context);
     QOpenGLContext *getShareContext() const;
+    // Replaces the camera with one the scene then owns (views' tests record with it); null is
+    // ignored.
+    void setCamera(CameraInterface *camera);
     // The program of that name; null for an unknown name. A program that failed to build
     // stays in the table unlinked, and nodes skip it.
     QOpenGLShaderProgram *getShader(std::string name);
