@@ -8,8 +8,13 @@
 #include "windowgeometry.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -17,6 +22,21 @@
 namespace {
 const QString kGeometryGroup = QStringLiteral("WindowGeometry");
 const QString kSplitterKey = QStringLiteral("splitterSizes");
+
+// The width at which the panel shows its forms whole. They sit in scroll areas, whose own size
+// hint leaves the contents out.
+int panelWidth(const QWidget* panel)
+{
+    int width = qMax(panel->minimumWidth(), panel->sizeHint().width());
+    for (const QScrollArea* area : panel->findChildren<QScrollArea*>()) {
+        if (!area->widget())
+            continue;
+        const int margins = 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width()
+            + panel->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + panel->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+        width = qMax(width, area->widget()->sizeHint().width() + margins);
+    }
+    return width;
+}
 } // namespace
 
 ModelMainWindow::ModelMainWindow(QWidget* parent)
@@ -101,7 +121,13 @@ void ModelMainWindow::initLayout()
         setGeometry(mRect);
     }
     mRenderWorldWindow->getScene()->SetCameraType(mProject->GetCameraType());
-    mSplitter->restoreState(settings.value(kSplitterKey).toByteArray());
+    // The 3D window takes what the window gains or loses. On a first start the panel gets the
+    // width its forms need once it is laid out: Qt's own split would cut them off.
+    mSplitter->setStretchFactor(0, 1);
+    mSplitter->setStretchFactor(1, 0);
+    if (!mSplitter->restoreState(settings.value(kSplitterKey).toByteArray())) {
+        mSizePanelOnShow = true;
+    }
 }
 
 void ModelMainWindow::createConnections()
@@ -136,6 +162,19 @@ void ModelMainWindow::createConnections()
     connect(mProject, &ProjectFile::AutoSupportParaLoaded, mTabToolWidget, &TabToolWidget::SetAutoSupportPara);
     connect(mProject, &ProjectFile::SupportShapeLoaded, mRenderWorldWindow, &RenderWorldWindow::ChangeSupportShape);
     connect(mProject, &ProjectFile::AutoSupportParaLoaded, mRenderWorldWindow, &RenderWorldWindow::ChangeAutoSupportPara);
+}
+
+void ModelMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!mSizePanelOnShow)
+        return;
+    mSizePanelOnShow = false;
+    // After the pending polish and layout requests, when the application's style sheet counts.
+    QTimer::singleShot(0, this, [this] {
+        const int panel = panelWidth(mTabToolWidget);
+        mSplitter->setSizes({qMax(0, mSplitter->width() - panel), panel});
+    });
 }
 
 void ModelMainWindow::closeEvent(QCloseEvent* event)

@@ -66,6 +66,7 @@ public slots:
     void LoadedMesh(QSharedPointer<OlTriMesh> mesh, QString filepath);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -158,6 +159,8 @@ private:
     // The primary screen's available rectangle, or the default window rectangle on a first
     // start; the splitter is sized against its width.
     QRect mRect;
+    // No splitter state was stored: the panel is sized when the window first shows.
+    bool mSizePanelOnShow = false;
     // Created here, installed in the application; they stay installed after the window is gone.
     std::vector<QTranslator*> mTranslators;
 };

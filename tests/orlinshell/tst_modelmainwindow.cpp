@@ -28,6 +28,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,6 +122,7 @@ private slots:
     void defaultRectangle();
     void firstStartOpensCentred();
     void secondStartRestoresBothGeometries();
+    void firstShowFitsPanelForms();
 
     void menusAndToolBar();
     void commandsEnabledByState();
@@ -206,6 +209,23 @@ void TestModelMainWindow::secondStartRestoresBothGeometries()
     QCOMPARE(frame.geometry(), frameRect);
     ModelMainWindow window;
     QCOMPARE(window.geometry(), windowRect);
+}
+
+void TestModelMainWindow::firstShowFitsPanelForms()
+{
+    ModelMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* area = window.findChild<QScrollArea*>(QStringLiteral("settingScrollArea"));
+    QVERIFY(area);
+    QTRY_VERIFY(area->isVisible());
+    // Once the panel has been sized its forms fit across: no sideways scrolling.
+    QTRY_VERIFY2(!area->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("viewport %1, forms %2").arg(area->viewport()->width()).arg(area->widget()->width())));
+    // And the 3D window, not the panel, takes what the window gains.
+    const int panel = window.findChild<TabToolWidget*>()->width();
+    window.resize(window.width() + 200, window.height());
+    QTRY_COMPARE(window.findChild<TabToolWidget*>()->width(), panel);
 }
 
 void TestModelMainWindow::menusAndToolBar()
@@ -364,10 +384,10 @@ void TestModelMainWindow::panelEditsReachProjectAndView()
     QCOMPARE(scene->getSupportShape().top.diameter, shape.top.diameter);
 
     AutoConfigSlicePara config = project->GetAutoConfigPara();
-    config.layerHeight += 0.01f;
+    config.para.layerHeight += 0.01f;
     emit panel->autoConfigParaChanged(config);
-    QCOMPARE(project->GetAutoConfigPara().layerHeight, config.layerHeight);
-    QCOMPARE(scene->getAutoConfigPara().layerHeight, config.layerHeight);
+    QCOMPARE(project->GetAutoConfigPara().para.layerHeight, config.para.layerHeight);
+    QCOMPARE(scene->getAutoConfigPara().para.layerHeight, config.para.layerHeight);
 
     emit panel->ChangeUIMode(QStringLiteral("SupportEdit"));
     QCOMPARE(scene->GetMouseMode(), QStringLiteral("SupportEdit"));
@@ -378,9 +398,11 @@ void TestModelMainWindow::viewSupportToolsReachPanel()
     ModelMainWindow window;
     auto* panel = window.findChild<TabToolWidget*>();
     QSignalSpy modes(panel, &TabToolWidget::ChangeUIMode);
+    emit window.renderWorldWindow()->setToolSupportModify();
     emit window.renderWorldWindow()->setToolSupportAdd();
-    QCOMPARE(modes.size(), 1);
-    QCOMPARE(modes.first().first().toString(), QStringLiteral("SupportAdd"));
+    QCOMPARE(modes.size(), 2);
+    QCOMPARE(modes.at(0).first().toString(), QStringLiteral("SupportEdit"));
+    QCOMPARE(modes.at(1).first().toString(), QStringLiteral("SupportAdd"));
     // The panel's mode change goes on to the 3D window's scene.
     QCOMPARE(window.renderWorldWindow()->getScene()->GetMouseMode(), QStringLiteral("SupportAdd"));
 }
