@@ -351,6 +351,16 @@ void Scene::CtrlSelected(BaseNode *node)
     emitIfCurrentChanged(before);
 }
 
+void Scene::DropFromSelection(BaseNode *node)
+{
+    if (!node)
+        return;
+    BaseNode *before = mSelectedNodes.isEmpty() ? nullptr : mSelectedNodes.last();
+    node->SetSelected(false, QStringLiteral("InstAllNode"));
+    mSelectedNodes.removeAll(node);
+    emitIfCurrentChanged(before);
+}
+
 void Scene::SelectedOnly(BaseNode *node, QString nodeType)
 {
     BaseNode *before = mSelectedNodes.isEmpty() ? nullptr : mSelectedNodes.last();
@@ -587,6 +597,14 @@ void Scene::SetCameraType(int type)
     CameraInterface *camera = type == 0 ? static_cast<CameraInterface *>(new CameraMachine())
                                         : static_cast<CameraInterface *>(new CameraModel());
     mCenterView = QStringLiteral("CENTER");
+    delete mCamera;
+    mCamera = camera;
+}
+
+void Scene::setCamera(CameraInterface *camera)
+{
+    if (!camera || camera == mCamera)
+        return;
     delete mCamera;
     mCamera = camera;
 }

@@ -91,6 +91,9 @@ public:
     // Selection: the list names top-level models; the last entry is the current one.
     void CtrlSelected(BaseNode *node);
     void SelectedOnly(BaseNode *node, QString nodeType);
+    // Deselects node with its parts and takes it off the list, as a preview that must not
+    // become the current model; nothing for a node that is not selected.
+    void DropFromSelection(BaseNode *node);
     void SelectedAll();
     InstNode *GetLastSelectedNode();
     const QList<BaseNode *> &GetSelectedNodes() const;
@@ -146,6 +149,9 @@ public:
     // the process creates the transform pass.
     void setShareContext(QOpenGLContext *context);
     QOpenGLContext *getShareContext() const;
+    // Replaces the camera with one the scene then owns (views' tests record with it); null is
+    // ignored.
+    void setCamera(CameraInterface *camera);
     // The program of that name; null for an unknown name. A program that failed to build
     // stays in the table unlinked, and nodes skip it.
     QOpenGLShaderProgram *getShader(std::string name);
