@@ -3,6 +3,7 @@
 #include "autoconfigsliceparafile.h"
 #include "cameramachine.h"
 #include "cameramodel.h"
+#include "constraintsupportdetect.h"
 #include "gputransform.h"
 #include "hollownode.h"
 #include "instnode.h"
@@ -605,6 +606,9 @@ CameraInterface *Scene::getCamera()
 
 void Scene::SetMouseMode(const QString &mode)
 {
+    // Its release goes to the new mode's tool, which would leave it drawn and dangling.
+    if (mode != mMouseMode)
+        mSupportDetect.reset();
     mMouseMode = mode;
 }
 
