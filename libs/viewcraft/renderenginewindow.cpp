@@ -2,13 +2,26 @@
 
 #include "camerainterface.h"
 #include "instnode.h"
+#include "mouseembosseraddaction.h"
+#include "mouseembosserdelaction.h"
+#include "mousehollowaction.h"
+#include "mousenormalaction.h"
+#include "mousepunchingaction.h"
+#include "mouserotateaction.h"
+#include "mousesplitmeshaction.h"
+#include "mousesupportadd.h"
+#include "mousesupportdel.h"
+#include "mousesupportedit.h"
+#include "renderenginewindow_form.h"
 #include "scene.h"
 #include "supportguard.h"
-#include "renderenginewindow_form.h"
 #include "viewcraftlog_p.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOpenGLShaderProgram>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <QSurfaceFormat>
 #include <QtMath>
 
@@ -41,6 +54,79 @@ RenderEngineWindow::~RenderEngineWindow()
 {
     delete ui;
     ui = nullptr;
+    destroyMouseActions();
+}
+
+void RenderEngineWindow::createMouseActions()
+{
+    destroyMouseActions();
+    mouseActions.insert(QStringLiteral("Normal"), new MouseNormalAction(scene));
+    mouseActions.insert(QStringLiteral("Rotate"), new MouseRotateAction(scene));
+    mouseActions.insert(QStringLiteral("EmbosserAdd"), new MouseEmbosserAddAction(scene));
+    mouseActions.insert(QStringLiteral("EmbosserDel"), new MouseEmbosserDelAction(scene));
+    mouseActions.insert(QStringLiteral("Hollow"), new MouseHollowAction(scene));
+    mouseActions.insert(QStringLiteral("SplitMesh"), new MouseSplitMeshAction(scene));
+    mouseActions.insert(QStringLiteral("PunchingMesh"), new MousePunchingAction(scene));
+    mouseActions.insert(QStringLiteral("SupportAdd"), new MouseSupportAdd(scene));
+    mouseActions.insert(QStringLiteral("SupportDel"), new MouseSupportDel(scene));
+    mouseActions.insert(QStringLiteral("SupportEdit"), new MouseSupportEdit(scene));
+}
+
+void RenderEngineWindow::destroyMouseActions()
+{
+    qDeleteAll(mouseActions);
+    mouseActions.clear();
+}
+
+MouseActionBase *RenderEngineWindow::currentMouseAction() const
+{
+    return scene ? mouseActions.value(scene->GetMouseMode()) : nullptr;
+}
+
+void RenderEngineWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (MouseActionBase *tool = currentMouseAction())
+        tool->mousePressEvent(event);
+    update();
+}
+
+void RenderEngineWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (MouseActionBase *tool = currentMouseAction())
+        tool->mouseReleaseEvent(event);
+    update();
+}
+
+void RenderEngineWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (scene)
+        scene->mMousePos = event->pos();
+    if (MouseActionBase *tool = currentMouseAction())
+        tool->mouseMoveEvent(event);
+    update();
+}
+
+void RenderEngineWindow::wheelEvent(QWheelEvent *event)
+{
+    if (MouseActionBase *tool = currentMouseAction())
+        tool->wheelEvent(event);
+    update();
+}
+
+void RenderEngineWindow::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    if (MouseActionBase *tool = currentMouseAction())
+        tool->keyPressEvent(event);
+    update();
+}
+
+void RenderEngineWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    QWidget::keyReleaseEvent(event);
+    if (MouseActionBase *tool = currentMouseAction())
+        tool->keyReleaseEvent(event);
+    update();
 }
 
 void RenderEngineWindow::initConnect()
@@ -58,6 +144,7 @@ void RenderEngineWindow::initConnect()
 void RenderEngineWindow::initializeGL()
 {
     RenderBaseWindow::initializeGL();
+    createMouseActions();
     if (scene) {
         scene->SetMouseMode(QStringLiteral("Normal"));
         connect(scene, &Scene::boundUpdate, this, &RenderEngineWindow::sceneBoundUpdated, Qt::UniqueConnection);
