@@ -1,4 +1,4 @@
-#include "../stagecore/boxmesh.h"
+#include "boxmesh.h"
 #include "checklandthread.h"
 #include "conncomanalysis.h"
 #include "gpuslicer.h"
