@@ -14,6 +14,7 @@
 #include "renderworldwindow.h"
 #include "resinpara.h"
 #include "scene.h"
+#include "slicingengineview.h"
 #include "supportshapepara.h"
 #include "tabtoolwidget.h"
 #include "windowgeometry.h"
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +225,13 @@ void TestModelMainWindow::firstShowFitsPanelForms()
     ModelMainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Left to right: the live layer view, hidden until asked for, the 3D window, the panel.
+    auto* splitter = window.findChild<QSplitter*>();
+    QCOMPARE(splitter->count(), 3);
+    QVERIFY(qobject_cast<SlicingEngineView*>(splitter->widget(0)));
+    QVERIFY(splitter->widget(0)->isHidden());
+    QCOMPARE(splitter->widget(1), window.renderWorldWindow());
+    QVERIFY(qobject_cast<TabToolWidget*>(splitter->widget(2)));
     auto* area = window.findChild<QScrollArea*>(QStringLiteral("settingScrollArea"));
     QVERIFY(area);
     QTRY_VERIFY(area->isVisible());
@@ -412,6 +421,10 @@ void TestModelMainWindow::viewSupportToolsReachPanel()
     QCOMPARE(modes.at(1).first().toString(), QStringLiteral("SupportAdd"));
     // The panel's mode change goes on to the 3D window's scene.
     QCOMPARE(window.renderWorldWindow()->getScene()->GetMouseMode(), QStringLiteral("SupportAdd"));
+
+    // Moving the layer slider before anything was sliced reaches the layer view harmlessly.
+    emit window.renderWorldWindow()->upValueChanged(12.9f);
+    emit window.renderWorldWindow()->lowerValueChanged(0.5f);
 }
 
 // The scene exists before the 3D window is shown, so the project's machine, camera and
