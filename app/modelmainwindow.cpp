@@ -151,6 +151,8 @@ void ModelMainWindow::createConnections()
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportAdd, mTabToolWidget, &TabToolWidget::SetToolSupportAdd);
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportDelete, mTabToolWidget, &TabToolWidget::SetToolSupportDelete);
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportModify, mTabToolWidget, &TabToolWidget::SetToolSupportModify);
+    // A file dropped on the 3D window, or the preview of a finished slicing run.
+    connect(mRenderWorldWindow, &RenderWorldWindow::processFile, this, &ModelMainWindow::ProcessFile);
     connect(this, &ModelMainWindow::machineTypeSwitched, mProject, &ProjectFile::machineTypeChanged);
 
     // The panel's edits reach the project, which stores and saves them, and the 3D window where

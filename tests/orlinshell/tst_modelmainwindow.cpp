@@ -463,14 +463,16 @@ void TestModelMainWindow::openFiles_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<bool>("recorded");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("fromView");
 
-    QTest::newRow("mesh") << "tetra.stl" << "mesh" << 1 << true << QString();
-    QTest::newRow("suffix in capitals") << "tetra.STL" << "mesh" << 1 << true << QString();
+    QTest::newRow("mesh") << "tetra.stl" << "mesh" << 1 << true << QString() << false;
+    QTest::newRow("mesh dropped on the 3D window") << "tetra.stl" << "mesh" << 1 << true << QString() << true;
+    QTest::newRow("suffix in capitals") << "tetra.STL" << "mesh" << 1 << true << QString() << false;
     QTest::newRow("no plugin for the suffix") << "tetra.obj" << "mesh" << 0 << true
-                                              << "Could not support the file format";
-    QTest::newRow("truncated mesh") << "broken.stl" << "truncated" << 0 << true << "Could not read the file:";
-    QTest::newRow("missing file") << "gone.stl" << "none" << 0 << false << QString();
-    QTest::newRow("a folder") << "folder.stl" << "folder" << 0 << false << QString();
+                                              << "Could not support the file format" << false;
+    QTest::newRow("truncated mesh") << "broken.stl" << "truncated" << 0 << true << "Could not read the file:" << false;
+    QTest::newRow("missing file") << "gone.stl" << "none" << 0 << false << QString() << false;
+    QTest::newRow("a folder") << "folder.stl" << "folder" << 0 << false << QString() << false;
 }
 
 void TestModelMainWindow::openFiles()
@@ -488,9 +490,13 @@ void TestModelMainWindow::openFiles()
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir(folder.path()).mkdir(name));
 
+    QFETCH(bool, fromView);
     ModelMainWindow window;
     MessageBoxCatcher boxes;
-    window.openFiles({path});
+    if (fromView)
+        emit window.renderWorldWindow()->processFile(path);
+    else
+        window.openFiles({path});
     if (added > 0)
         QTRY_COMPARE(int(models(window).size()), added);
     if (!message.isEmpty())
