@@ -1,9 +1,11 @@
 #include "orltest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QOpenGLFunctions>
+#include <QSettings>
 
 namespace OrlTest {
 
@@ -23,6 +25,13 @@ void ScratchFolders::clearAppDir() const
 {
     QDir(appDir()).removeRecursively();
     QDir().mkpath(appDir());
+}
+
+void useThrowAwayStore(const QString &folder, const QString &application)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("ORLINDESKTEST"));
+    QCoreApplication::setApplicationName(application);
 }
 
 QStringList ScratchFolders::filesBesideAppDir() const

@@ -33,6 +33,10 @@ private:
     QString m_appSubfolder;
 };
 
+// Points the native settings store of this process into folder, under an application name of
+// its own, so that every run starts from an empty store.
+void useThrowAwayStore(const QString &folder, const QString &application);
+
 // The key=value lines of one section of an INI file, sorted; empty when the file or the
 // section is missing.
 QStringList iniSection(const QString &path, const QString &name);

@@ -1,0 +1,86 @@
+// Punching the default drain-hole tool (hexagon, radius 1 outside and 2 inside, 1 mm out and
+// 2 mm in) into a 40 mm sphere of 200,000 facets, as a click in the program does; and, to show
+// where the time goes, the model's trip through the VTK bridge alone.
+
+#include "meshfixtures.h"
+#include "vtkbridge.h"
+#include "vtkdrill.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <vtkNew.h>
+#include <vtkPolyData.h>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Model {
+    std::vector<float> xyz;
+    std::vector<int> indices;
+};
+
+// 2 x 400 x 250 facets.
+const Model &sphere()
+{
+    static const Model model = [] {
+        const Fixture::Arrays m = Fixture::sphere({0, 0, 20}, 20, 251, 400);
+        return Model{std::vector<float>(m.xyz.begin(), m.xyz.end()), std::vector<int>(m.indices.begin(), m.indices.end())};
+    }();
+    return model;
+}
+
+void punchSphere(benchmark::State &state)
+{
+    const Model &model = sphere();
+    VTKDrillSpace::VTKDrill drill;
+    drill.setPunchingPara(VTKDrillSpace::PunchingPara(), false);
+    // Away from the poles and off the grid lines, as a user would pick.
+    const QVector3D normal = QVector3D(0.6f, 0.3f, 0.5f).normalized();
+    drill.setPunchingPos(QVector3D(0, 0, 20) + 20 * normal, normal, true);
+    size_t triangles = 0;
+    for (auto _ : state) {
+        std::vector<float> outXyz;
+        std::vector<int> outIndices;
+        if (!drill.doPunching(model.xyz, model.indices, outXyz, outIndices, true)) {
+            state.SkipWithError("the hole was not punched");
+            break;
+        }
+        triangles = outIndices.size() / 3;
+    }
+    state.counters["facets"] = double(model.indices.size() / 3);
+    state.counters["result_facets"] = double(triangles);
+}
+
+void bridgeRoundTrip(benchmark::State &state)
+{
+    const Model &model = sphere();
+    for (auto _ : state) {
+        vtkNew<vtkPolyData> data;
+        VtkBridge::swapToVtkPolyData(model.xyz, model.indices, data, true);
+        std::vector<float> xyz;
+        std::vector<int> indices;
+        benchmark::DoNotOptimize(VtkBridge::swapToRawData(data, xyz, indices));
+    }
+}
+
+} // namespace
+
+BENCHMARK(punchSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(bridgeRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The tool stores its parameters on destruction: into a throw-away store, not the user's.
+    QTemporaryDir store;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("ORLINDESKBENCH"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_vtkdrill"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,356 @@
+#include "vtkpolydatabooleanfilter.h"
+
+#include <vtkCellArray.h>
+#include <vtkCellArrayIterator.h>
+#include <vtkInformation.h>
+#include <vtkInformationVector.h>
+#include <vtkNew.h>
+#include <vtkObjectFactory.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/manifoldness.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = Kernel::Point_3;
+using Mesh = CGAL::Surface_mesh<Point>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+// mm, far below what any printer resolves, and far above the rounding of single-precision
+// coordinates of a model on a build plate.
+constexpr double kSeparation = 1e-3;
+
+// Polygons as point numbers, one after the other.
+struct Polygons {
+    std::vector<std::size_t> ids;
+    std::vector<std::size_t> starts;
+    std::size_t count() const { return starts.size(); }
+    std::size_t size(std::size_t p) const { return (p + 1 < starts.size() ? starts[p + 1] : ids.size()) - starts[p]; }
+    const std::size_t *begin(std::size_t p) const { return ids.data() + starts[p]; }
+};
+
+// The usual input, a welded manifold mesh, goes straight into the mesh. False where a face
+// cannot join it as it stands: a repeated corner, an edge used twice the same way.
+bool addFaces(const std::vector<Point> &points, const Polygons &polygons, Mesh &mesh)
+{
+    mesh.reserve(points.size(), points.size() + polygons.count(), polygons.count());
+    for (const Point &p : points)
+        mesh.add_vertex(p);
+    std::vector<Mesh::Vertex_index> corners;
+    for (std::size_t p = 0; p < polygons.count(); ++p) {
+        corners.clear();
+        for (const std::size_t *id = polygons.begin(p); id != polygons.begin(p) + polygons.size(p); ++id) {
+            const Mesh::Vertex_index v{Mesh::size_type(*id)};
+            if (std::find(corners.begin(), corners.end(), v) != corners.end())
+                return false;
+            corners.push_back(v);
+        }
+        if (mesh.add_face(corners) == Mesh::null_face())
+            return false;
+    }
+    return true;
+}
+
+// Around an edge that more than two faces share, as where two solids touch along it, the faces
+// are paired so that each pair bounds one wedge of solid; then every point gets one copy per fan
+// of faces around it, and the copies of a point step kSeparation into their own solid. Solids
+// that touched come apart into sheets that neither share nor touch an edge or a corner, which
+// the boolean operation would take for a self-intersection. False when the faces around an edge
+// do not alternate in direction, as on a surface that is not consistently wound.
+bool separateTouchingSheets(std::vector<Point> &points, Polygons &polygons)
+{
+    struct Side {
+        std::size_t lo, hi;
+        std::size_t polygon, corner;
+        double angle;
+    };
+    const auto at = [&polygons](std::size_t p, std::size_t k) { return polygons.begin(p)[k % polygons.size(p)]; };
+    std::vector<Side> sides;
+    sides.reserve(polygons.ids.size());
+    for (std::size_t p = 0; p < polygons.count(); ++p) {
+        for (std::size_t k = 0; k < polygons.size(p); ++k) {
+            const std::size_t v = at(p, k), w = at(p, k + 1);
+            sides.push_back({std::min(v, w), std::max(v, w), p, k, 0});
+        }
+    }
+    std::sort(sides.begin(), sides.end(),
+              [](const Side &a, const Side &b) { return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi; });
+
+    // Corners that end up in one fan share one point.
+    std::vector<std::size_t> fan(polygons.ids.size());
+    std::iota(fan.begin(), fan.end(), std::size_t(0));
+    const auto root = [&fan](std::size_t c) {
+        while (fan[c] != c)
+            c = fan[c] = fan[fan[c]];
+        return c;
+    };
+    const auto corner = [&polygons](const Side &s, std::size_t step) {
+        return polygons.starts[s.polygon] + (s.corner + step) % polygons.size(s.polygon);
+    };
+    const auto forward = [&at](const Side &s) { return at(s.polygon, s.corner) == s.lo; };
+    // a and b run along one edge in opposite directions.
+    const auto join = [&](const Side &a, const Side &b) {
+        fan[root(corner(a, 0))] = root(corner(b, 1));
+        fan[root(corner(a, 1))] = root(corner(b, 0));
+    };
+
+    for (auto group = sides.begin(); group != sides.end();) {
+        auto end = group;
+        while (end != sides.end() && end->lo == group->lo && end->hi == group->hi)
+            ++end;
+        const auto n = std::size_t(end - group);
+        const auto forwards = std::size_t(std::count_if(group, end, forward));
+        if (n == 1) {
+            group = end;
+            continue;
+        }
+        if (2 * forwards != n)
+            return false;
+        if (n > 2) {
+            // Angles about the edge of the faces' next corners; a face running lo -> hi has its
+            // solid towards smaller angles, one running hi -> lo towards larger ones.
+            const Point &a = points[group->lo];
+            const Kernel::Vector_3 e = points[group->hi] - a;
+            const Kernel::Vector_3 any = std::fabs(e.x()) < std::fabs(e.y()) ? Kernel::Vector_3(1, 0, 0) : Kernel::Vector_3(0, 1, 0);
+            const Kernel::Vector_3 u = CGAL::cross_product(e, any);
+            const Kernel::Vector_3 w = CGAL::cross_product(e, u);
+            for (auto s = group; s != end; ++s) {
+                const Kernel::Vector_3 d = points[at(s->polygon, s->corner + 2)] - a;
+                s->angle = std::atan2(d * w, d * u);
+            }
+            std::sort(group, end, [](const Side &x, const Side &y) { return x.angle < y.angle; });
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const Side &s = group[std::ptrdiff_t(i)];
+            if (!forward(s))
+                continue;
+            const Side &before = group[std::ptrdiff_t((i + n - 1) % n)];
+            if (forward(before))
+                return false;
+            join(s, before);
+        }
+        group = end;
+    }
+
+    std::vector<std::size_t> pointOfFan(fan.size(), std::numeric_limits<std::size_t>::max());
+    std::vector<bool> taken(points.size(), false), pinched(points.size(), false);
+    for (std::size_t c = 0; c < polygons.ids.size(); ++c) {
+        std::size_t &point = pointOfFan[root(c)];
+        if (point == std::numeric_limits<std::size_t>::max()) {
+            const std::size_t original = polygons.ids[c];
+            point = original;
+            if (taken[original]) {
+                point = points.size();
+                points.push_back(points[original]);
+                pinched[original] = true;
+            }
+            taken[original] = true;
+        }
+    }
+    // Each copy steps against the summed normals of its fan, into the solid that fan bounds.
+    std::vector<Kernel::Vector_3> outward(points.size(), CGAL::NULL_VECTOR);
+    for (std::size_t p = 0; p < polygons.count(); ++p) {
+        const Point &o = points[at(p, 0)];
+        Kernel::Vector_3 normal = CGAL::NULL_VECTOR;
+        for (std::size_t k = 1; k + 1 < polygons.size(p); ++k)
+            normal = normal + CGAL::cross_product(points[at(p, k)] - o, points[at(p, k + 1)] - o);
+        for (std::size_t k = 0; k < polygons.size(p); ++k) {
+            const std::size_t c = polygons.starts[p] + k;
+            if (pinched[polygons.ids[c]]) {
+                const std::size_t point = pointOfFan[root(c)];
+                outward[point] = outward[point] + normal;
+            }
+        }
+    }
+    for (std::size_t c = 0; c < polygons.ids.size(); ++c)
+        polygons.ids[c] = pointOfFan[root(c)];
+    for (std::size_t point = 0; point < points.size(); ++point) {
+        const double length = std::sqrt(outward[point].squared_length());
+        if (length > 0)
+            points[point] = points[point] - outward[point] * (kSeparation / length);
+    }
+    return true;
+}
+
+// Corners where solids touch without sharing an edge, which adding faces one by one can let
+// through.
+bool hasPinchedCorners(const Mesh &mesh)
+{
+    std::vector<Mesh::Halfedge_index> corners;
+    PMP::non_manifold_vertices(mesh, std::back_inserter(corners));
+    return !corners.empty();
+}
+
+// Meshes that reach us as arrays may be unwelded, carry faces that collapsed, or be solids that
+// touch themselves along edges and at corners, as voxel cavities do. They are welded, cleaned
+// and pulled apart where they touch before they become a mesh.
+bool addRepairedFaces(std::vector<Point> points, const Polygons &polygons, Mesh &mesh)
+{
+    std::vector<std::vector<std::size_t>> soup(polygons.count());
+    for (std::size_t p = 0; p < polygons.count(); ++p)
+        soup[p].assign(polygons.begin(p), polygons.begin(p) + polygons.size(p));
+    PMP::repair_polygon_soup(points, soup);
+    Polygons repaired;
+    for (const std::vector<std::size_t> &polygon : soup) {
+        repaired.starts.push_back(repaired.ids.size());
+        repaired.ids.insert(repaired.ids.end(), polygon.begin(), polygon.end());
+    }
+    mesh.clear();
+    return separateTouchingSheets(points, repaired) && addFaces(points, repaired, mesh);
+}
+
+// Why an input cannot take part, or null when it can.
+const char *toMesh(vtkPolyData *data, Mesh &mesh)
+{
+    if (!data || !data->GetPoints() || data->GetNumberOfPoints() == 0 || data->GetNumberOfPolys() == 0)
+        return "has no polygons";
+    const vtkIdType nPoints = data->GetNumberOfPoints();
+    std::vector<Point> points;
+    points.reserve(size_t(nPoints));
+    for (vtkIdType i = 0; i < nPoints; ++i) {
+        double p[3];
+        data->GetPoint(i, p);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+            return "has coordinates that are not numbers";
+        points.emplace_back(p[0], p[1], p[2]);
+    }
+    Polygons polygons;
+    polygons.ids.reserve(size_t(data->GetPolys()->GetNumberOfConnectivityIds()));
+    polygons.starts.reserve(size_t(data->GetNumberOfPolys()));
+    const auto cell = vtk::TakeSmartPointer(data->GetPolys()->NewIterator());
+    for (cell->GoToFirstCell(); !cell->IsDoneWithTraversal(); cell->GoToNextCell()) {
+        vtkIdType size = 0;
+        const vtkIdType *ids = nullptr;
+        cell->GetCurrentCell(size, ids);
+        if (size < 3)
+            continue;
+        polygons.starts.push_back(polygons.ids.size());
+        for (vtkIdType k = 0; k < size; ++k) {
+            if (ids[k] < 0 || ids[k] >= nPoints)
+                return "names points it does not have";
+            polygons.ids.push_back(std::size_t(ids[k]));
+        }
+    }
+
+    if ((!addFaces(points, polygons, mesh) || !CGAL::is_closed(mesh) || hasPinchedCorners(mesh))
+        && !addRepairedFaces(std::move(points), polygons, mesh))
+        return "is not a consistently wound surface";
+    if (!CGAL::is_triangle_mesh(mesh))
+        PMP::triangulate_faces(mesh);
+    if (mesh.is_empty())
+        return "has no polygons";
+    if (!CGAL::is_closed(mesh))
+        return "is not closed";
+    // A mesh wound inside out bounds everything outside it, which no model does.
+    if (!PMP::does_bound_a_volume(mesh) || PMP::volume(mesh) <= 0)
+        return "does not bound a volume";
+    return nullptr;
+}
+
+void toPolyData(const Mesh &mesh, vtkPolyData *out)
+{
+    vtkNew<vtkPoints> points;
+    points->SetDataTypeToFloat();
+    points->SetNumberOfPoints(vtkIdType(mesh.number_of_vertices()));
+    for (Mesh::Vertex_index v : mesh.vertices()) {
+        const Point &p = mesh.point(v);
+        points->SetPoint(vtkIdType(v.idx()), p.x(), p.y(), p.z());
+    }
+    vtkNew<vtkCellArray> triangles;
+    triangles->AllocateExact(vtkIdType(mesh.number_of_faces()), 3 * vtkIdType(mesh.number_of_faces()));
+    for (Mesh::Face_index f : mesh.faces()) {
+        vtkIdType ids[3];
+        int k = 0;
+        for (Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            ids[k++] = vtkIdType(v.idx());
+        triangles->InsertNextCell(3, ids);
+    }
+    out->SetPoints(points);
+    out->SetPolys(triangles);
+}
+
+} // namespace
+
+vtkStandardNewMacro(vtkPolyDataBooleanFilter);
+
+vtkPolyDataBooleanFilter::vtkPolyDataBooleanFilter()
+{
+    SetNumberOfInputPorts(2);
+}
+
+void vtkPolyDataBooleanFilter::PrintSelf(ostream &os, vtkIndent indent)
+{
+    Superclass::PrintSelf(os, indent);
+    os << indent << "OperMode: " << OperMode << "\n";
+}
+
+int vtkPolyDataBooleanFilter::RequestData(vtkInformation *, vtkInformationVector **inputVector,
+                                          vtkInformationVector *outputVector)
+{
+    vtkPolyData *output = vtkPolyData::GetData(outputVector, 0);
+    output->Initialize();
+
+    Mesh first, second;
+    vtkPolyData *inputs[2] = {vtkPolyData::GetData(inputVector[0], 0), vtkPolyData::GetData(inputVector[1], 0)};
+    Mesh *meshes[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        if (const char *fault = toMesh(inputs[i], *meshes[i])) {
+            vtkWarningMacro(<< "Input " << i << ' ' << fault << "; the output is empty.");
+            return 1;
+        }
+    }
+
+    // Self-intersections are looked for only among the faces near the meeting of the two
+    // meshes: elsewhere the result keeps the input's faces as they are, and a whole-mesh test
+    // would refuse every voxel cavity, whose sheets touch along edges.
+    const auto checked = CGAL::parameters::throw_on_self_intersection(true);
+    // The result takes the place of the operand it is mostly made of: copying the untouched
+    // faces into a third mesh costs about half as much again as the operation itself.
+    Mesh &result = OperMode == OPER_REVERSE_DIFFERENCE ? second : first;
+    bool built = false;
+    try {
+        switch (OperMode) {
+        case OPER_UNION:
+            built = PMP::corefine_and_compute_union(first, second, result, checked);
+            break;
+        case OPER_INTERSECTION:
+            built = PMP::corefine_and_compute_intersection(first, second, result, checked);
+            break;
+        case OPER_DIFFERENCE:
+            built = PMP::corefine_and_compute_difference(first, second, result, checked);
+            break;
+        default:
+            built = PMP::corefine_and_compute_difference(second, first, result, checked);
+            break;
+        }
+    } catch (const std::exception &e) {
+        vtkWarningMacro(<< "The boolean operation failed (" << e.what() << "); the output is empty.");
+        return 1;
+    }
+    // When the operation cannot make a manifold surface, it leaves the input only corefined.
+    if (!built || result.is_empty() || !CGAL::is_closed(result)) {
+        vtkWarningMacro(<< "The boolean operation gave no closed surface; the output is empty.");
+        return 1;
+    }
+    if (result.has_garbage())
+        result.collect_garbage();
+    toPolyData(result, output);
+    return 1;
+}
