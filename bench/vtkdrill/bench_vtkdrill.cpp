@@ -1,8 +1,10 @@
 // Punching the default drain-hole tool (hexagon, radius 1 outside and 2 inside, 1 mm out and
-// 2 mm in) into a 40 mm sphere of 200,000 facets, as a click in the program does; and, to show
-// where the time goes, the model's trip through the VTK bridge alone.
+// 2 mm in) into a 40 mm sphere of 200,000 facets, as a click in the program does; a drain hole
+// through the shell of a hollowed 60 mm sphere (200,000 facets, 2 mm shell, 0.5 mm voxels, the
+// default hexagon lattice), whose voxel cavity adds its own facets; and, to show where the time
+// goes, the model's trip through the VTK bridge alone.
 
-#include "meshfixtures.h"
+#include "drillfixtures.h"
 #include "vtkbridge.h"
 #include "vtkdrill.h"
 
@@ -17,24 +19,18 @@
 
 namespace {
 
-struct Model {
-    std::vector<float> xyz;
-    std::vector<int> indices;
-};
+using DrillCheck::Mesh;
 
 // 2 x 400 x 250 facets.
-const Model &sphere()
+const Mesh &sphere()
 {
-    static const Model model = [] {
-        const Fixture::Arrays m = Fixture::sphere({0, 0, 20}, 20, 251, 400);
-        return Model{std::vector<float>(m.xyz.begin(), m.xyz.end()), std::vector<int>(m.indices.begin(), m.indices.end())};
-    }();
+    static const Mesh model = DrillCheck::meshOf(Fixture::sphere({0, 0, 20}, 20, 251, 400));
     return model;
 }
 
 void punchSphere(benchmark::State &state)
 {
-    const Model &model = sphere();
+    const Mesh &model = sphere();
     VTKDrillSpace::VTKDrill drill;
     drill.setPunchingPara(VTKDrillSpace::PunchingPara(), false);
     // Away from the poles and off the grid lines, as a user would pick.
@@ -54,9 +50,44 @@ void punchSphere(benchmark::State &state)
     state.counters["result_facets"] = double(triangles);
 }
 
+const Mesh &hollowedSphere()
+{
+    static const Mesh model = DrillCheck::hollowed(Fixture::sphere({0, 0, 30}, 30, 251, 400), 0.5f, 2, true);
+    return model;
+}
+
+void punchHollowedSphere(benchmark::State &state)
+{
+    const Mesh &model = hollowedSphere();
+    if (model.xyz.empty()) {
+        state.SkipWithError("the sphere was not hollowed");
+        return;
+    }
+    VTKDrillSpace::VTKDrill drill;
+    VTKDrillSpace::PunchingPara p;
+    p.m_nEdges = 64;
+    p.m_backExtendLen = 5;
+    drill.setPunchingPara(p, false);
+    // Low on the side, where a drain hole goes.
+    const QVector3D normal = QVector3D(0.6f, 0.3f, -0.6f).normalized();
+    drill.setPunchingPos(QVector3D(0, 0, 30) + 30 * normal, normal, true);
+    size_t triangles = 0;
+    for (auto _ : state) {
+        std::vector<float> outXyz;
+        std::vector<int> outIndices;
+        if (!drill.doPunching(model.xyz, model.indices, outXyz, outIndices, true)) {
+            state.SkipWithError("the hole was not punched");
+            break;
+        }
+        triangles = outIndices.size() / 3;
+    }
+    state.counters["facets"] = double(model.indices.size() / 3);
+    state.counters["result_facets"] = double(triangles);
+}
+
 void bridgeRoundTrip(benchmark::State &state)
 {
-    const Model &model = sphere();
+    const Mesh &model = sphere();
     for (auto _ : state) {
         vtkNew<vtkPolyData> data;
         VtkBridge::swapToVtkPolyData(model.xyz, model.indices, data, true);
@@ -69,6 +100,7 @@ void bridgeRoundTrip(benchmark::State &state)
 } // namespace
 
 BENCHMARK(punchSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(punchHollowedSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(bridgeRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

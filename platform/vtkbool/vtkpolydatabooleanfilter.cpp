@@ -198,9 +198,16 @@ bool hasPinchedCorners(const Mesh &mesh)
     return !corners.empty();
 }
 
-// Meshes that reach us as arrays may be unwelded, carry faces that collapsed, or be solids that
-// touch themselves along edges and at corners, as voxel cavities do. They are welded, cleaned
-// and pulled apart where they touch before they become a mesh.
+// Solids that touch themselves along edges and at corners, as voxel cavities do, are pulled
+// apart where they touch before they become a mesh.
+bool addSeparatedFaces(std::vector<Point> points, Polygons polygons, Mesh &mesh)
+{
+    mesh.clear();
+    return separateTouchingSheets(points, polygons) && addFaces(points, polygons, mesh);
+}
+
+// Meshes that reach us as arrays may also be unwelded or carry faces that collapsed: they are
+// welded and cleaned first. That costs more than all the rest, so it is the last resort.
 bool addRepairedFaces(std::vector<Point> points, const Polygons &polygons, Mesh &mesh)
 {
     std::vector<std::vector<std::size_t>> soup(polygons.count());
@@ -212,8 +219,13 @@ bool addRepairedFaces(std::vector<Point> points, const Polygons &polygons, Mesh 
         repaired.starts.push_back(repaired.ids.size());
         repaired.ids.insert(repaired.ids.end(), polygon.begin(), polygon.end());
     }
-    mesh.clear();
-    return separateTouchingSheets(points, repaired) && addFaces(points, repaired, mesh);
+    return addSeparatedFaces(std::move(points), std::move(repaired), mesh);
+}
+
+// Closed, and no two solids meeting at a lone corner.
+bool isWellFormed(const Mesh &mesh)
+{
+    return CGAL::is_closed(mesh) && !hasPinchedCorners(mesh);
 }
 
 // Why an input cannot take part, or null when it can.
@@ -249,7 +261,8 @@ const char *toMesh(vtkPolyData *data, Mesh &mesh)
         }
     }
 
-    if ((!addFaces(points, polygons, mesh) || !CGAL::is_closed(mesh) || hasPinchedCorners(mesh))
+    if (!(addFaces(points, polygons, mesh) && isWellFormed(mesh))
+        && !(addSeparatedFaces(points, polygons, mesh) && isWellFormed(mesh))
         && !addRepairedFaces(std::move(points), polygons, mesh))
         return "is not a consistently wound surface";
     if (!CGAL::is_triangle_mesh(mesh))

@@ -50,23 +50,6 @@ struct Result {
     bool trianglesOnly = true;
 };
 
-Arrays join(const Arrays &a, const Arrays &b)
-{
-    Arrays m = a;
-    const int base = a.xyz.size() / 3;
-    m.xyz << b.xyz;
-    for (int i : b.indices)
-        m.indices << i + base;
-    return m;
-}
-
-Arrays reversed(Arrays m)
-{
-    for (int t = 0; t + 2 < m.indices.size(); t += 3)
-        std::swap(m.indices[t + 1], m.indices[t + 2]);
-    return m;
-}
-
 Arrays withoutLastFacet(Arrays m)
 {
     m.indices.resize(m.indices.size() - 3);
@@ -225,13 +208,13 @@ void TestVtkBool::refusedInputs_data()
     const Arrays bar = Fixture::box({1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
     QTest::newRow("first input open") << withoutLastFacet(kCube) << bar;
     QTest::newRow("second input open") << kCube << withoutLastFacet(bar);
-    QTest::newRow("first input inside out") << reversed(kCube) << bar;
-    QTest::newRow("second input inside out") << kCube << reversed(bar);
+    QTest::newRow("first input inside out") << Fixture::inverted(kCube) << bar;
+    QTest::newRow("second input inside out") << kCube << Fixture::inverted(bar);
     QTest::newRow("first input empty") << Arrays() << bar;
     QTest::newRow("second input empty") << kCube << Arrays();
     // Two cubes through each other in one mesh, the bar cutting through where they cross.
     QTest::newRow("self-intersecting where the meshes meet")
-        << join(kCube, Fixture::box({1, 1, 1}, {3, 3, 3})) << Fixture::box({0.5f, 0.5f, 1.25f}, {2.5f, 2.5f, 1.75f});
+        << Fixture::merged(kCube, Fixture::box({1, 1, 1}, {3, 3, 3})) << Fixture::box({0.5f, 0.5f, 1.25f}, {2.5f, 2.5f, 1.75f});
     Arrays outOfRange = bar;
     outOfRange.indices[4] = 99;
     QTest::newRow("index past the points") << kCube << outOfRange;
@@ -291,7 +274,7 @@ void TestVtkBool::polygonsAndUnweldedInputAccepted()
 // Voxel cavities have cells that meet only along an edge; a cut elsewhere must still work.
 void TestVtkBool::solidsTouchingAlongAnEdge()
 {
-    const Arrays pair = join(kCube, Fixture::box({2, 2, 0}, {4, 4, 2}));
+    const Arrays pair = Fixture::merged(kCube, Fixture::box({2, 2, 0}, {4, 4, 2}));
     const Arrays cutter = Fixture::box({-1, 0.5f, 0.5f}, {1, 1.5f, 1.5f});
     const Result r = run(vtkPolyDataBooleanFilter::OPER_DIFFERENCE, pair, cutter);
     const QString fault = solidFault(r, 16 - 1);

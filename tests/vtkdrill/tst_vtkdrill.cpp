@@ -34,6 +34,8 @@ private slots:
     void punchCube();
     void punchHollowCube_data();
     void punchHollowCube();
+    void punchHollowedSphere_data();
+    void punchHollowedSphere();
     void toolThatMissesKeepsModel();
     void failedPunchKeepsOutputs_data();
     void failedPunchKeepsOutputs();
@@ -127,14 +129,7 @@ const Fixture::Arrays kCube = Fixture::box({0, 0, 0}, {20, 20, 20});
 
 Fixture::Arrays hollowCube()
 {
-    Fixture::Arrays shell = kCube;
-    const Fixture::Arrays cavity = Fixture::box({2, 2, 2}, {18, 18, 18});
-    const int base = shell.xyz.size() / 3;
-    shell.xyz << cavity.xyz;
-    // The cavity faces into the cavity.
-    for (int t = 0; t + 2 < cavity.indices.size(); t += 3)
-        shell.indices << cavity.indices[t] + base << cavity.indices[t + 2] + base << cavity.indices[t + 1] + base;
-    return shell;
+    return Fixture::merged(kCube, Fixture::inverted(Fixture::box({2, 2, 2}, {18, 18, 18})));
 }
 
 } // namespace
@@ -383,6 +378,47 @@ void TestVtkDrill::punchHollowCube()
     QVERIFY2(std::fabs(volume - expected) < kVolumeTolerance, qPrintable(QString("volume %1, expected %2").arg(volume).arg(expected)));
 }
 
+void TestVtkDrill::punchHollowedSphere_data()
+{
+    QTest::addColumn<bool>("lattice");
+    QTest::addColumn<float>("backExtend");
+    QTest::addColumn<int>("componentsBefore");
+    QTest::addColumn<int>("componentsAfter");
+    QTest::newRow("through the shell into the cavity") << false << 5.f << 2 << 1;
+    QTest::newRow("blind hole in the shell") << false << 0.5f << 2 << 2;
+    // Six lattice cells, some touching the walls along voxel edges.
+    QTest::newRow("into one cell of a lattice cavity") << true << 5.f << 7 << 6;
+}
+
+// The hollowing tool's cavity is a voxel surface whose cells touch along edges and at corners;
+// the hole must still open it to the outside and leave one closed surface.
+void TestVtkDrill::punchHollowedSphere()
+{
+    QFETCH(bool, lattice);
+    QFETCH(float, backExtend);
+    QFETCH(int, componentsBefore);
+    QFETCH(int, componentsAfter);
+    const QVector3D centre(0, 0, 10);
+    const Mesh model = DrillCheck::hollowed(Fixture::sphere(centre, 10, 40, 60), 0.5f, 2, lattice);
+    QVERIFY2(!model.xyz.empty(), "the sphere was hollowed");
+    QCOMPARE(components(model), componentsBefore);
+
+    VTKDrill drill;
+    drill.setPunchingPara(para(64, 1, 1.5f, 1, backExtend), false);
+    const QVector3D normal = QVector3D(0.6f, 0.3f, -0.5f).normalized();
+    drill.setPunchingPos(centre + 10 * normal, normal, true);
+    Mesh out;
+    QVERIFY(drill.doPunching(model.xyz, model.indices, out.xyz, out.indices, true));
+    const QString fault = OrlTest::closedSurfaceFault(out.xyz, out.indices);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(components(out), componentsAfter);
+    QCOMPARE(verticesInside(out, DrillCheck::toolOf(drill), 1e-2f), 0);
+    const double before = OrlTest::signedVolume(model.xyz, model.indices);
+    const double removed = before - OrlTest::signedVolume(out.xyz, out.indices);
+    const double toolVolume = toolVolumeBetween(64, 0, 1.5, 1 + backExtend, 1, 0, 1 + backExtend);
+    QVERIFY2(removed > 0 && removed < toolVolume, qPrintable(QString("removed %1 of a tool of %2").arg(removed).arg(toolVolume)));
+}
+
 void TestVtkDrill::toolThatMissesKeepsModel()
 {
     VTKDrill drill;
@@ -406,9 +442,7 @@ void TestVtkDrill::failedPunchKeepsOutputs_data()
     QTest::addColumn<bool>("punched");
     Fixture::Arrays open = kCube;
     open.indices.resize(open.indices.size() - 3);
-    Fixture::Arrays inverted = kCube;
-    for (int t = 0; t + 2 < inverted.indices.size(); t += 3)
-        std::swap(inverted.indices[t + 1], inverted.indices[t + 2]);
+    const Fixture::Arrays inverted = Fixture::inverted(kCube);
     const QVector3D top(10, 10, 20), far(50, 50, 50);
     QTest::newRow("open model") << open << true << true << top << false;
     QTest::newRow("empty model") << Fixture::Arrays() << true << true << top << false;
