@@ -5,7 +5,10 @@
 // of self-intersections where the two meshes meet. The output holds single-precision points and
 // triangles. An input that does not bound a volume, or a result that is not a closed surface,
 // gives an empty output (no points, no polygons), so that a caller never takes a broken result
-// for a model. A second input that does not touch the first leaves the first as it was.
+// for a model. A second input that does not touch the first leaves the first as it was. Solids
+// that touch along edges or at corners, as the cells of a voxel cavity do, step a micrometre
+// apart where the operation has to work on them; in a difference, the faces of the first input
+// away from the second pass through as they came.
 
 #include "vtkbool_global.h"
 

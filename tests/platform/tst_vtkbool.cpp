@@ -88,8 +88,9 @@ Result run(int mode, const Arrays &first, const Arrays &second)
     return run(mode, a, b);
 }
 
-// Checks a result that must be a closed solid of the given volume, to a relative tolerance.
-QString solidFault(const Result &r, double volume, double tolerance = 1e-4)
+// Checks a result that must be a closed solid of the given volume, to a relative tolerance;
+// with touching, solids of it may touch along edges as those of the input did.
+QString solidFault(const Result &r, double volume, double tolerance = 1e-4, bool touching = false)
 {
     if (r.empty)
         return "the output is empty";
@@ -97,7 +98,7 @@ QString solidFault(const Result &r, double volume, double tolerance = 1e-4)
         return "the points are not single precision";
     if (!r.trianglesOnly)
         return "the output has cells other than triangles";
-    const QString open = OrlTest::closedSurfaceFault(r.xyz, r.indices);
+    const QString open = touching ? OrlTest::unbalancedEdgeFault(r.indices) : OrlTest::closedSurfaceFault(r.xyz, r.indices);
     if (!open.isEmpty())
         return open;
     const double v = OrlTest::signedVolume(r.xyz, r.indices);
@@ -297,16 +298,19 @@ void TestVtkBool::voxelsTouchingAlongEdges()
 {
     QFETCH(Arrays, model);
     QFETCH(double, volume);
-    // Cuts the outer corner of the voxel at the origin, away from every shared edge.
+    // Cuts the outer corner of the voxel at the origin, away from every shared edge: the
+    // voxels elsewhere stay as they were, touching.
     const Result r = run(vtkPolyDataBooleanFilter::OPER_DIFFERENCE, model, Fixture::box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}));
-    // The voxels step a micrometre apart where they touched, which costs each a sliver of volume.
-    const QString fault = solidFault(r, volume - 0.125, 2e-3);
+    const QString fault = solidFault(r, volume - 0.125, 1e-4, true);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    // A cut through the edges and corners they shared.
+    // A cut through the edges and corners they shared, and a union over them: the voxels step
+    // a micrometre apart where they touched, which costs each a sliver of volume.
     const Result across = run(vtkPolyDataBooleanFilter::OPER_DIFFERENCE, model, Fixture::box({0.5f, 0.5f, -0.5f}, {1.5f, 1.5f, 1.5f}));
     const QString acrossFault = solidFault(across, volume - 0.75, 2e-3);
     QVERIFY2(acrossFault.isEmpty(), qPrintable(acrossFault));
-    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const Result joined = run(vtkPolyDataBooleanFilter::OPER_UNION, model, Fixture::box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}));
+    const QString joinedFault = solidFault(joined, volume + 0.875, 2e-3);
+    QVERIFY2(joinedFault.isEmpty(), qPrintable(joinedFault));
 }
 
 void TestVtkBool::operModeClamped()

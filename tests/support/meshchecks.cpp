@@ -1,5 +1,7 @@
 #include "meshchecks.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -28,6 +30,25 @@ QString closedSurfaceFault(const std::vector<float> &vertices, const std::vector
             return QString("edge %1-%2 is used %3 times").arg(edge.first.first).arg(edge.first.second).arg(edge.second);
         if (!edges.count({edge.first.second, edge.first.first}))
             return QString("edge %1-%2 has no partner").arg(edge.first.first).arg(edge.first.second);
+    }
+    return QString();
+}
+
+QString unbalancedEdgeFault(const std::vector<int> &indices)
+{
+    std::map<std::pair<int, int>, int> net;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const int a = indices[t + size_t(k)], b = indices[t + size_t((k + 1) % 3)];
+            net[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+        }
+    }
+    for (const auto &edge : net) {
+        if (edge.second != 0)
+            return QString("edge %1-%2 runs %3 more times one way than the other")
+                .arg(edge.first.first)
+                .arg(edge.first.second)
+                .arg(std::abs(edge.second));
     }
     return QString();
 }

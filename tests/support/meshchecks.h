@@ -16,6 +16,11 @@ QVector3D vertexAt(const std::vector<float> &vertices, int base, int index);
 // wound surface) and every index names a vertex; else what is wrong.
 QString closedSurfaceFault(const std::vector<float> &vertices, const std::vector<int> &indices, int base = 0);
 
+// Empty when every directed edge is matched by as many running the other way: closed and
+// consistently wound, where solids touching along an edge (as voxel cells do) may use it more
+// than twice; else what is wrong.
+QString unbalancedEdgeFault(const std::vector<int> &indices);
+
 // Volume enclosed by the triangles, positive when their normals point outward.
 double signedVolume(const std::vector<float> &vertices, const std::vector<int> &indices, int base = 0);
 

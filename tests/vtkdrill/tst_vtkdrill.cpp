@@ -409,7 +409,8 @@ void TestVtkDrill::punchHollowedSphere()
     drill.setPunchingPos(centre + 10 * normal, normal, true);
     Mesh out;
     QVERIFY(drill.doPunching(model.xyz, model.indices, out.xyz, out.indices, true));
-    const QString fault = OrlTest::closedSurfaceFault(out.xyz, out.indices);
+    // Lattice cells that touched the walls along voxel edges may still do so.
+    const QString fault = lattice ? OrlTest::unbalancedEdgeFault(out.indices) : OrlTest::closedSurfaceFault(out.xyz, out.indices);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(components(out), componentsAfter);
     QCOMPARE(verticesInside(out, DrillCheck::toolOf(drill), 1e-2f), 0);
