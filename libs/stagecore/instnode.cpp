@@ -204,10 +204,20 @@ void InstNode::AddAxisRotate(float angle, QVector3D axis)
     SetWQuaternion(QQuaternion::fromAxisAndAngle(axis, angle) * mQuaternionBase, true);
 }
 
-void InstNode::VectorRotate(const QVector3D &from, const QVector3D &to, bool onPlate)
+void InstNode::VectorRotate(const QVector3D &worldFrom, const QVector3D &worldTo, bool onPlate)
 {
-    if ((to - from).length() < 0.001f)
+    if ((worldTo - worldFrom).length() < 0.001f)
         return;
+    // The orientation acts before the mirroring: on a mirrored model the world's turn is the
+    // mirrored turn of the orientation.
+    QVector3D from = worldFrom;
+    QVector3D to = worldTo;
+    for (int i = 0; i < 3; ++i) {
+        if (mMirror[i] == 1.0f) {
+            from[i] = -from[i];
+            to[i] = -to[i];
+        }
+    }
     QVector3D axis = QVector3D::crossProduct(from, to);
     const double cosine = qBound(-1.0, double(QVector3D::dotProduct(from, to)), 1.0);
     const double angle = std::acos(cosine);

@@ -42,7 +42,8 @@ public:
     void SetQuaternionBase(const QQuaternion &q) override;
     // Degrees, about a world axis, on top of the quaternion base.
     void AddAxisRotate(float angle, QVector3D axis) override;
-    // Turns unit direction from into unit direction to.
+    // Turns the model so that the world direction from points along the world direction to
+    // (unit vectors), mirrored or not.
     void VectorRotate(const QVector3D &from, const QVector3D &to, bool onPlate) override;
     void SetWScaleBound(const QVector3D &scale, bool onPlate) override;
     // The scale; size receives the current world size from the cached box.

@@ -3,6 +3,7 @@
 #include "autoconfigsliceparafile.h"
 #include "cameramachine.h"
 #include "cameramodel.h"
+#include "constraintsupportdetect.h"
 #include "gputransform.h"
 #include "hollownode.h"
 #include "instnode.h"
@@ -350,6 +351,16 @@ void Scene::CtrlSelected(BaseNode *node)
     emitIfCurrentChanged(before);
 }
 
+void Scene::DropFromSelection(BaseNode *node)
+{
+    if (!node)
+        return;
+    BaseNode *before = mSelectedNodes.isEmpty() ? nullptr : mSelectedNodes.last();
+    node->SetSelected(false, QStringLiteral("InstAllNode"));
+    mSelectedNodes.removeAll(node);
+    emitIfCurrentChanged(before);
+}
+
 void Scene::SelectedOnly(BaseNode *node, QString nodeType)
 {
     BaseNode *before = mSelectedNodes.isEmpty() ? nullptr : mSelectedNodes.last();
@@ -590,6 +601,14 @@ void Scene::SetCameraType(int type)
     mCamera = camera;
 }
 
+void Scene::setCamera(CameraInterface *camera)
+{
+    if (!camera || camera == mCamera)
+        return;
+    delete mCamera;
+    mCamera = camera;
+}
+
 CameraInterface *Scene::getCamera()
 {
     return mCamera;
@@ -597,6 +616,9 @@ CameraInterface *Scene::getCamera()
 
 void Scene::SetMouseMode(const QString &mode)
 {
+    // Its release goes to the new mode's tool, which would leave it drawn and dangling.
+    if (mode != mMouseMode)
+        mSupportDetect.reset();
     mMouseMode = mode;
 }
 

@@ -12,6 +12,7 @@
 #include "layerheightset.h"
 #include "oltrimesh.h"
 #include "pickedmeshinfo.h"
+#include "supporteditselection.h"
 #include "supportshapepara.h"
 
 #include <QImage>
@@ -28,10 +29,12 @@
 #include <QVector4D>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class BaseNode;
 class CameraInterface;
+class ConstraintSupportDetect;
 class GpuTransform;
 class InstNode;
 class KelGizmos;
@@ -88,6 +91,9 @@ public:
     // Selection: the list names top-level models; the last entry is the current one.
     void CtrlSelected(BaseNode *node);
     void SelectedOnly(BaseNode *node, QString nodeType);
+    // Deselects node with its parts and takes it off the list, as a preview that must not
+    // become the current model; nothing for a node that is not selected.
+    void DropFromSelection(BaseNode *node);
     void SelectedAll();
     InstNode *GetLastSelectedNode();
     const QList<BaseNode *> &GetSelectedNodes() const;
@@ -121,7 +127,8 @@ public:
     const AutoConfigSlicePara &getAutoConfigPara() const;
     void setAutoSupportPara(const AutoSupportParameter &para);
     const AutoSupportParameter &getAutoSupportPara() const;
-    // The shape is the process-wide one of the support nodes.
+    // The shape is the process-wide one of the support nodes. In "SupportEdit" the part under
+    // edit is rebuilt in the new shape, with the context current, and the pick is dropped.
     void setSupportShape(const SupportShapePara &shape);
     SupportShapePara getSupportShape();
     // Each call writes the file it names.
@@ -134,6 +141,7 @@ public:
     // 0 gives the orbit camera, anything else the arcball camera.
     void SetCameraType(int type);
     CameraInterface *getCamera();
+    // A placement still pending in the mode being left is dropped.
     void SetMouseMode(const QString &mode);
     QString GetMouseMode() const;
 
@@ -141,6 +149,9 @@ public:
     // the process creates the transform pass.
     void setShareContext(QOpenGLContext *context);
     QOpenGLContext *getShareContext() const;
+    // Replaces the camera with one the scene then owns (views' tests record with it); null is
+    // ignored.
+    void setCamera(CameraInterface *camera);
     // The program of that name; null for an unknown name. A program that failed to build
     // stays in the table unlinked, and nodes skip it.
     QOpenGLShaderProgram *getShader(std::string name);
@@ -164,6 +175,8 @@ public:
     void drawSupportPoint();
     // Every model's outline at the height of the picked point, in the support tools.
     void drawSupportOutLine();
+    // The lines of the support placement in progress.
+    void drawSupportStruct();
     // The cut plane while the cut tool is active; leaving the tool forgets the plane.
     void drawSplitPlane();
     // The gizmo of the gizmo mode on the current model, while gizmos are shown: translation
@@ -187,9 +200,14 @@ public:
 
     float mClipLower = 0.0f;
     float mClipUpper = 0.0f;
+    // The support placement from press to release of the support adding tool, which makes
+    // and ends it; held here so the frame can draw it and a mode change can drop it.
+    std::unique_ptr<ConstraintSupportDetect> mSupportDetect;
     PickedMeshInfo mPickedInfo;
     SplitMeshLine mSplitLine;
     SplitMeshPlane mSplitPlane;
+    // The support part the support editing tool picked for reshaping.
+    SupportEditSelection mSupportEdit;
     bool mCtrlHeld = false;
     bool mGizmoPressed = false;
     int mHeldKey = 0;

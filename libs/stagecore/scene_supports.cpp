@@ -1,9 +1,11 @@
-// The scene's share of the supports: their node classes in the type registry and the support
-// shape, which lives with the support nodes.
+// The scene's share of the supports: their node classes in the type registry, the support
+// shape, which lives with the support nodes, and the manual placement's preview.
 
 #include "scene.h"
 
 #include "bottomsupportnode.h"
+#include "constraintsupportdetect.h"
+#include "contextscope.h"
 #include "crosssupportnode.h"
 #include "raftsupportnode.h"
 #include "tinysupportnode.h"
@@ -26,6 +28,20 @@ void Scene::registerSupportTypes()
 void Scene::setSupportShape(const SupportShapePara &shape)
 {
     SupportNode::SetSupportShape(shape);
+    if (mMouseMode != QLatin1String("SupportEdit"))
+        return;
+    ContextScope current(mShareContext);
+    if (!ConstraintSupportDetect::ChangeEditedSupportShape(mSupportEdit, shape))
+        return;
+    // The reshaped part was rebuilt: the pick may name the old one until the next frame.
+    mPickedInfo.node = nullptr;
+    GetUpdateBound(nullptr, nullptr, false);
+}
+
+void Scene::drawSupportStruct()
+{
+    if (mSupportDetect)
+        mSupportDetect->DrawPreview(this);
 }
 
 SupportShapePara Scene::getSupportShape()

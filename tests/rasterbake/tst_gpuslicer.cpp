@@ -1,4 +1,4 @@
-#include "../stagecore/boxmesh.h"
+#include "boxmesh.h"
 #include "gpuslicer.h"
 #include "gpuslicerthread.h"
 #include "instnode.h"

@@ -1,8 +1,9 @@
-#include "contextguard_p.h"
+#include "contextscope.h"
 
 #include <QOffscreenSurface>
+#include <QOpenGLContext>
 
-ContextGuard::ContextGuard(QOpenGLContext *context)
+ContextScope::ContextScope(QOpenGLContext *context)
 {
     QOpenGLContext *current = QOpenGLContext::currentContext();
     if (!context || context == current)
@@ -20,7 +21,7 @@ ContextGuard::ContextGuard(QOpenGLContext *context)
         mContext = context;
 }
 
-ContextGuard::~ContextGuard()
+ContextScope::~ContextScope()
 {
     if (!mContext)
         return;

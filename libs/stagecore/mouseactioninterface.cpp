@@ -1,0 +1,5 @@
+#include "mouseactioninterface.h"
+
+MouseActionInterface::MouseActionInterface(Scene *scene) : mScene(scene) {}
+
+MouseActionInterface::~MouseActionInterface() = default;
