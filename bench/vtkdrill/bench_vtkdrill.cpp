@@ -28,14 +28,17 @@ const Mesh &sphere()
     return model;
 }
 
-void punchSphere(benchmark::State &state)
+// One hole a round, the tool placed along normal at the surface of a sphere.
+void punch(benchmark::State &state, const Mesh &model, const VTKDrillSpace::PunchingPara &p, const QVector3D &centre,
+           float radius, const QVector3D &normal)
 {
-    const Mesh &model = sphere();
+    if (model.xyz.empty()) {
+        state.SkipWithError("no model");
+        return;
+    }
     VTKDrillSpace::VTKDrill drill;
-    drill.setPunchingPara(VTKDrillSpace::PunchingPara(), false);
-    // Away from the poles and off the grid lines, as a user would pick.
-    const QVector3D normal = QVector3D(0.6f, 0.3f, 0.5f).normalized();
-    drill.setPunchingPos(QVector3D(0, 0, 20) + 20 * normal, normal, true);
+    drill.setPunchingPara(p, false);
+    drill.setPunchingPos(centre + radius * normal, normal, true);
     size_t triangles = 0;
     for (auto _ : state) {
         std::vector<float> outXyz;
@@ -50,39 +53,20 @@ void punchSphere(benchmark::State &state)
     state.counters["result_facets"] = double(triangles);
 }
 
-const Mesh &hollowedSphere()
+void punchSphere(benchmark::State &state)
 {
-    static const Mesh model = DrillCheck::hollowed(Fixture::sphere({0, 0, 30}, 30, 251, 400), 0.5f, 2, true);
-    return model;
+    // Away from the poles and off the grid lines, as a user would pick.
+    punch(state, sphere(), VTKDrillSpace::PunchingPara(), {0, 0, 20}, 20, QVector3D(0.6f, 0.3f, 0.5f).normalized());
 }
 
 void punchHollowedSphere(benchmark::State &state)
 {
-    const Mesh &model = hollowedSphere();
-    if (model.xyz.empty()) {
-        state.SkipWithError("the sphere was not hollowed");
-        return;
-    }
-    VTKDrillSpace::VTKDrill drill;
+    static const Mesh model = DrillCheck::hollowed(Fixture::sphere({0, 0, 30}, 30, 251, 400), 0.5f, 2, true);
     VTKDrillSpace::PunchingPara p;
     p.m_nEdges = 64;
     p.m_backExtendLen = 5;
-    drill.setPunchingPara(p, false);
     // Low on the side, where a drain hole goes.
-    const QVector3D normal = QVector3D(0.6f, 0.3f, -0.6f).normalized();
-    drill.setPunchingPos(QVector3D(0, 0, 30) + 30 * normal, normal, true);
-    size_t triangles = 0;
-    for (auto _ : state) {
-        std::vector<float> outXyz;
-        std::vector<int> outIndices;
-        if (!drill.doPunching(model.xyz, model.indices, outXyz, outIndices, true)) {
-            state.SkipWithError("the hole was not punched");
-            break;
-        }
-        triangles = outIndices.size() / 3;
-    }
-    state.counters["facets"] = double(model.indices.size() / 3);
-    state.counters["result_facets"] = double(triangles);
+    punch(state, model, p, {0, 0, 30}, 30, QVector3D(0.6f, 0.3f, -0.6f).normalized());
 }
 
 void bridgeRoundTrip(benchmark::State &state)
