@@ -49,6 +49,9 @@ T *control(QObject *root, const char *name)
     return child;
 }
 
+// Copies every file below from into the same place below to, making the folders on the way.
+void copyTree(const QString &from, const QString &to);
+
 // The key=value lines of one section of an INI file, sorted; empty when the file or the
 // section is missing.
 QStringList iniSection(const QString &path, const QString &name);
