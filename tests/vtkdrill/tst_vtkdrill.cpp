@@ -39,6 +39,8 @@ private slots:
     void toolThatMissesKeepsModel();
     void failedPunchKeepsOutputs_data();
     void failedPunchKeepsOutputs();
+    void degenerateToolsFail_data();
+    void degenerateToolsFail();
 
 private:
     QTemporaryDir m_store;
@@ -477,6 +479,28 @@ void TestVtkDrill::failedPunchKeepsOutputs()
     const std::vector<int> result(outIndices.begin() + 3, outIndices.end());
     QVERIFY(OrlTest::closedSurfaceFault(outXyz, result).isEmpty());
     QVERIFY2(OrlTest::signedVolume(outXyz, result) > 7900, "the reversed model came out the right way round");
+}
+
+void TestVtkDrill::degenerateToolsFail_data()
+{
+    QTest::addColumn<PunchingPara>("p");
+    QTest::newRow("zero radii: a line") << para(6, 0, 0, 1, 2);
+    QTest::newRow("both ends on the picked point: a flat hexagon") << para(6, 1, 2, 0, 0);
+    QTest::newRow("radius not a number") << para(6, std::nanf(""), 2, 1, 2);
+}
+
+// Stored or given sizes that make no solid tool fail the punch and leave the caller's arrays.
+void TestVtkDrill::degenerateToolsFail()
+{
+    QFETCH(PunchingPara, p);
+    VTKDrill drill;
+    drill.setPunchingPara(p, false);
+    drill.setPunchingPos(QVector3D(10, 10, 20), QVector3D(0, 0, 1), true);
+    const Mesh model = DrillCheck::meshOf(Fixture::sphere({10, 10, 10}, 10, 16, 16));
+    std::vector<float> outXyz;
+    std::vector<int> outIndices;
+    QVERIFY(!drill.doPunching(model.xyz, model.indices, outXyz, outIndices, true));
+    QVERIFY(outXyz.empty() && outIndices.empty());
 }
 
 QTEST_MAIN(TestVtkDrill)
