@@ -100,7 +100,9 @@ void SlicedImage3DViewer::GenerateVoxelMesh()
     if (!isVisible() || width() < 10 || !scene)
         return;
     QSharedPointer<SlicedFile> file = mConverter ? mConverter->GetSlicedFile() : QSharedPointer<SlicedFile>();
-    if (!file)
+    // A build in progress goes on; its window would otherwise stay behind, and cancelling it
+    // would stop the new build.
+    if (!file || mVoxelBar)
         return;
     InstNode *root = scene->GetMeshRoot();
     if (root && !root->GetChildren().empty() && file->GetFilePath() == mMeshedFile)

@@ -16,6 +16,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <numeric>
 
 namespace {
 const QString kMachineFile = QStringLiteral("machine.mac");

@@ -49,13 +49,17 @@ protected:
     }
 };
 
+int progressWindows()
+{
+    int shown = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        shown += qobject_cast<LoadingBar *>(w) && w->isVisible();
+    return shown;
+}
+
 bool progressShown()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<LoadingBar *>(w) && w->isVisible())
-            return true;
-    }
-    return false;
+    return progressWindows() > 0;
 }
 
 // Every lit pixel alone, also against the layers above and below: six faces, 24 vertices.
@@ -207,7 +211,10 @@ void TestSlicedImage3DViewer::voxelBuildAndItsSkips()
     Viewer viewer;
     showAndOpen(viewer, fixturePath("part.olk", blockFixture()));
     viewer.GenerateVoxelMesh();
-    QVERIFY(progressShown());
+    QCOMPARE(progressWindows(), 1);
+    // Shown again while it builds: the build goes on alone.
+    viewer.GenerateVoxelMesh();
+    QCOMPARE(progressWindows(), 1);
     QTRY_VERIFY(!progressShown());
     QCOMPARE(viewer.meshNodes(), 3);  // groups of ten layers
     const QVector3D min = viewer.sceneOf()->GetMinBound();
