@@ -50,8 +50,7 @@ QString SlicedImage3DViewer::workFolder()
 void SlicedImage3DViewer::OpenSlicedFile(const QString &filepath)
 {
     // A build of the previous file stops with its progress window.
-    if (mVoxelBar)
-        mVoxelBar->close();
+    finishVoxelBuild();
     delete mConverter;
     const QString work = workFolder();
     mConverter = new SlicedFileConverter(scene, work, this);
@@ -102,7 +101,7 @@ void SlicedImage3DViewer::GenerateVoxelMesh()
     QSharedPointer<SlicedFile> file = mConverter ? mConverter->GetSlicedFile() : QSharedPointer<SlicedFile>();
     // A build in progress goes on; its window would otherwise stay behind, and cancelling it
     // would stop the new build.
-    if (!file || mVoxelBar)
+    if (!file || mGenerator)
         return;
     InstNode *root = scene->GetMeshRoot();
     if (root && !root->GetChildren().empty() && file->GetFilePath() == mMeshedFile)
@@ -141,8 +140,7 @@ void SlicedImage3DViewer::layerMeshArrived(Object3DData *data)
     mMeshedFile = mGenerator->GetFilePath();
     mGenerator->setTerminate();
     information(tr("Warning"), tr("Max verts generated, application will reject generating meshes for better use"));
-    if (mVoxelBar)
-        mVoxelBar->close();
+    finishVoxelBuild();
 }
 
 void SlicedImage3DViewer::voxelBuildCompleted()
@@ -151,17 +149,26 @@ void SlicedImage3DViewer::voxelBuildCompleted()
         return;
     mGenerator->setTerminate();
     mMeshedFile = mGenerator->GetFilePath();
-    if (mVoxelBar)
-        mVoxelBar->close();
+    finishVoxelBuild();
 }
 
 void SlicedImage3DViewer::voxelBuildCancelled()
 {
+    mVoxelBar = nullptr;
     if (!mGenerator)
         return;
     mGenerator->setTerminate();
     mGenerator->deleteLater();
     mGenerator = nullptr;
+}
+
+void SlicedImage3DViewer::finishVoxelBuild()
+{
+    // Closing the shown window rejects it, which releases the generator; a window that was
+    // never shown does not, so the release is made sure of here.
+    if (LoadingBar *bar = mVoxelBar)
+        bar->close();
+    voxelBuildCancelled();
 }
 
 void SlicedImage3DViewer::AddMeshData(Object3DData &&data)

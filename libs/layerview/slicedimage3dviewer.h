@@ -75,6 +75,8 @@ private:
     void layerMeshArrived(Object3DData *data);
     void voxelBuildCompleted();
     void voxelBuildCancelled();
+    // Ends the current build, if any: its window closes and its generator is released.
+    void finishVoxelBuild();
     bool loadPlugin(const QString &suffix);
     // The suffixes of the machine row that accepts the opened file's suffix (case-sensitive),
     // or of the last row.
@@ -86,7 +88,8 @@ private:
     unsigned int mVertexTotal = 0;
     QString mMeshedFile;
     QSharedPointer<ModelFile> mModelFile;
-    // The progress window of the current voxel build; null once it closed.
+    // The progress window of the current voxel build; null once it closed. The build runs while
+    // mGenerator is set.
     QPointer<LoadingBar> mVoxelBar;
     std::unique_ptr<QTemporaryDir> mWorkDir;
 };

@@ -153,6 +153,7 @@ bool SlicedFileConverter::OpenSourceFile(const QString &path)
 {
     d->discardTarget();
     d->stopJobs();
+    d->target.reset();
     d->source.reset();
     const QString suffix = QFileInfo(path).suffix();
     QSharedPointer<SlicedFile> file = PluginHost::createFile<SlicedFileInterface>(suffix);

@@ -172,10 +172,21 @@ void TestSlicedImage3DViewer::openAnnouncesInOrder()
         QVERIFY(QDir(work).canonicalPath() != temp);
         QVERIFY(QFileInfo::exists(work + "print.info"));
 
-        // A second file goes to the same folder, with fresh print information.
-        viewer.OpenSlicedFile(fixturePath("second.olk", blockFixture()));
+        // A second file goes to the same folder, with fresh print information. The shell opens
+        // and builds in one go, while the first file's build still runs.
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.GenerateVoxelMesh();
+        QVERIFY(progressShown());
+        const QString second = fixturePath("second.olk", blockFixture());
+        viewer.OpenSlicedFile(second);
+        viewer.GenerateVoxelMesh();
+        QCOMPARE(progressWindows(), 1);
         QCOMPARE(order.size(), 6);
         QCOMPARE(work, viewer.workFolder());
+        QCOMPARE(announced->GetFilePath(), second);
+        QTRY_VERIFY(!progressShown());
+        QCOMPARE(viewer.meshNodes(), 3);
     }
     QVERIFY2(!QFileInfo::exists(work), "the viewer's folder outlived it");
 }
