@@ -13,6 +13,7 @@
 QObject *makeViewsTest();
 QObject *makeHighDensityTest();
 QObject *makePanelsTest();
+QObject *makeWorldWindowTest();
 
 // "--high-density" runs the device-pixel tests with a scale factor of 2 instead of the rest.
 int main(int argc, char **argv)
@@ -39,7 +40,7 @@ int main(int argc, char **argv)
 
     int failures = 0;
     const auto makers = highDensity ? std::vector<QObject *(*)()>{makeHighDensityTest}
-                                    : std::vector<QObject *(*)()>{makeViewsTest, makePanelsTest};
+                                    : std::vector<QObject *(*)()>{makeViewsTest, makePanelsTest, makeWorldWindowTest};
     for (auto make : makers) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), count, args.data());
