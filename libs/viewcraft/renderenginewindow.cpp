@@ -78,55 +78,47 @@ void RenderEngineWindow::destroyMouseActions()
     mouseActions.clear();
 }
 
-MouseActionBase *RenderEngineWindow::currentMouseAction() const
+template <class Event>
+void RenderEngineWindow::toCurrentTool(void (MouseActionInterface::*handler)(Event *), Event *event)
 {
-    return scene ? mouseActions.value(scene->GetMouseMode()) : nullptr;
+    MouseActionBase *tool = scene ? mouseActions.value(scene->GetMouseMode()) : nullptr;
+    if (tool)
+        (tool->*handler)(event);
+    update();
 }
 
 void RenderEngineWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (MouseActionBase *tool = currentMouseAction())
-        tool->mousePressEvent(event);
-    update();
+    toCurrentTool(&MouseActionInterface::mousePressEvent, event);
 }
 
 void RenderEngineWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (MouseActionBase *tool = currentMouseAction())
-        tool->mouseReleaseEvent(event);
-    update();
+    toCurrentTool(&MouseActionInterface::mouseReleaseEvent, event);
 }
 
 void RenderEngineWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (scene)
         scene->mMousePos = event->pos();
-    if (MouseActionBase *tool = currentMouseAction())
-        tool->mouseMoveEvent(event);
-    update();
+    toCurrentTool(&MouseActionInterface::mouseMoveEvent, event);
 }
 
 void RenderEngineWindow::wheelEvent(QWheelEvent *event)
 {
-    if (MouseActionBase *tool = currentMouseAction())
-        tool->wheelEvent(event);
-    update();
+    toCurrentTool(&MouseActionInterface::wheelEvent, event);
 }
 
 void RenderEngineWindow::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
-    if (MouseActionBase *tool = currentMouseAction())
-        tool->keyPressEvent(event);
-    update();
+    toCurrentTool(&MouseActionInterface::keyPressEvent, event);
 }
 
 void RenderEngineWindow::keyReleaseEvent(QKeyEvent *event)
 {
     QWidget::keyReleaseEvent(event);
-    if (MouseActionBase *tool = currentMouseAction())
-        tool->keyReleaseEvent(event);
-    update();
+    toCurrentTool(&MouseActionInterface::keyReleaseEvent, event);
 }
 
 void RenderEngineWindow::initConnect()

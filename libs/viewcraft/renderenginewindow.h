@@ -19,6 +19,7 @@
 class CameraInterface;
 struct LcdMachine;
 class MouseActionBase;
+class MouseActionInterface;
 namespace Ui {
 class RenderEngineWindow;
 }
@@ -84,8 +85,9 @@ protected:
     QMap<QString, MouseActionBase *> mouseActions;
 
 private:
-    // The tool of the scene's current mouse mode, null for a mode without one.
-    MouseActionBase *currentMouseAction() const;
+    // Hands the event to the tool of the scene's mouse mode, if it has one, and repaints.
+    template <class Event>
+    void toCurrentTool(void (MouseActionInterface::*handler)(Event *), Event *event);
     // Plate width and depth in mm.
     QSizeF plateSize() const;
     // Names the view and turns the camera to it, telling it whether the plate is wider than deep.
