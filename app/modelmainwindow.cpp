@@ -8,15 +8,15 @@
 #include "windowgeometry.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,8 +31,9 @@ int panelWidth(const QWidget* panel)
     for (const QScrollArea* area : panel->findChildren<QScrollArea*>()) {
         if (!area->widget())
             continue;
+        const QStyle* style = panel->style();
         const int margins = 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width()
-            + panel->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + panel->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+            + style->pixelMetric(QStyle::PM_LayoutLeftMargin) + style->pixelMetric(QStyle::PM_LayoutRightMargin);
         width = qMax(width, area->widget()->sizeHint().width() + margins);
     }
     return width;
@@ -125,9 +126,7 @@ void ModelMainWindow::initLayout()
     // width its forms need once it is laid out: Qt's own split would cut them off.
     mSplitter->setStretchFactor(0, 1);
     mSplitter->setStretchFactor(1, 0);
-    if (!mSplitter->restoreState(settings.value(kSplitterKey).toByteArray())) {
-        mSizePanelOnShow = true;
-    }
+    mSizePanelOnShow = !mSplitter->restoreState(settings.value(kSplitterKey).toByteArray());
 }
 
 void ModelMainWindow::createConnections()

@@ -32,7 +32,9 @@ int oneStart(int argc, char** argv, const QElapsedTimer& clock)
     NativeApp app(argc, argv);
     app.setStyleSheet(QString::fromUtf8(styleFile.readAll()));
     RenderWorldWindow* view = app.frame()->content()->renderWorldWindow();
-    QObject::connect(view, &QOpenGLWidget::frameSwapped, &app, [&clock] {
+    QMetaObject::Connection first;
+    first = QObject::connect(view, &QOpenGLWidget::frameSwapped, &app, [&clock, &first] {
+        QObject::disconnect(first);
         std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
         QCoreApplication::quit();
     });
