@@ -291,6 +291,7 @@ private slots:
     void uiModes_data();
     void uiModes();
 
+    void cameraAndDrawMode();
     void addingMeshesUpdatesBoundsAndClip();
     void sceneFileMessages();
     void exportAndPreview();
@@ -531,6 +532,23 @@ void TestWorldWindow::uiModes()
     QCOMPARE(w.scene()->GetMouseMode(), mode);
 }
 
+void TestWorldWindow::cameraAndDrawMode()
+{
+    World w;
+    QVERIFY(w.ready());
+    w.window->CenterView();
+    QCOMPARE(w.scene()->mCenterView, QStringLiteral("CENTER_FACTORY"));
+    w.window->SetCameraType(1);
+    QCOMPARE(w.scene()->mCenterView, QStringLiteral("CENTER_TOP"));
+    w.window->SetDrawMode(1);
+    QCOMPARE(w.scene()->mDisplayMode, 1);
+    QVector3D point, normal;
+    w.window->SplitPlaneChanged(QVector3D(1, 2, 3), QVector3D(0, 1, 0));
+    w.window->GetSplitMeshPlane(point, normal);
+    QCOMPARE(point, QVector3D(1, 2, 3));
+    QCOMPARE(normal, QVector3D(0, 1, 0));
+}
+
 void TestWorldWindow::addingMeshesUpdatesBoundsAndClip()
 {
     World w;
@@ -557,7 +575,8 @@ void TestWorldWindow::sceneFileMessages()
 {
     World w;
     QVERIFY(w.ready());
-    w.addBox({10, 10, 10});
+    const int oldId = w.addBox({10, 10, 10})->PickId();
+    w.window->toolBarButtonClicked(QStringLiteral("movAct"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plate.scene"));
     {
@@ -571,7 +590,13 @@ void TestWorldWindow::sceneFileMessages()
         w.window->OpenSceneFile(path);
         QCOMPARE(answerer.questions, QStringList());
     }
+    // The loaded model replaced the old one, also in the panel that was shown.
     QCOMPARE(rootChildren(w.scene()).size(), 1);
+    InstNode *loaded = w.scene()->GetLastSelectedNode();
+    QVERIFY(loaded && loaded->PickId() != oldId);
+    QVERIFY(!w.window->toolWidgets.value("movAct")->IsHidden());
+    emit w.scene()->updateToolWidget();
+    QVERIFY(!frame(w.window.get()).isNull());
     {
         MessageBoxAnswerer answerer(QMessageBox::Ok);
         w.window->OpenSceneFile(dir.filePath(QStringLiteral("nothing.scene")));
