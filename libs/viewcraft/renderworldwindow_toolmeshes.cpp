@@ -105,7 +105,8 @@ void RenderWorldWindow::MoveDynamicMeshToNode(InstNode *mainNode, const QString 
 {
     if (!scene || !mainNode)
         return;
-    if (InstNode *preview = temporaryNode(type)) {
+    InstNode *preview = temporaryNode(type);
+    if (preview && preview != mainNode) {
         mainNode->AddChildNode(preview);
         preview->SetType(type);
         preview->SetPickable(true, kAllTypes);

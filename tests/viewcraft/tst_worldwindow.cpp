@@ -5,9 +5,9 @@
 #include "leftbarswidget.h"
 #include "loadingbar.h"
 #include "maininstfilter.h"
-#include "modelfile.h"
 #include "object3d.h"
 #include "prgcallback.h"
+#include "recordingmodelfile.h"
 #include "renderenginewindow_form.h"
 #include "renderworldwindow.h"
 #include "renderworldwindow_p.h"
@@ -227,27 +227,6 @@ SupportShapePara distinctShape()
     s.raft = {QStringLiteral("Outline"), 0.41f, 0.42f, 43.0f};
     return s;
 }
-
-// A recording mesh file: keeps the meshes handed to it.
-class RecordingModelFile : public ModelFile {
-public:
-    RecordingModelFile() : ModelFile({QStringLiteral("stl")}) {}
-    QList<QSharedPointer<OlTriMesh>> meshes;
-
-    QObject *GetQObject() override { return this; }
-    QString GetFilePath() const override { return {}; }
-    bool Open(const QString &, QIODevice::OpenMode) override { return true; }
-    bool Close() override { return true; }
-    bool StartRead() override { return false; }
-    QSharedPointer<OlTriMesh> Read() override { return {}; }
-    bool WriteHeader() override { return true; }
-    bool AddMesh(QSharedPointer<OlTriMesh> mesh) override
-    {
-        meshes.append(mesh);
-        return true;
-    }
-    void StartWrite() override {}
-};
 
 QImage frame(RenderWorldWindow *window)
 {
