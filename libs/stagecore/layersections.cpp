@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -189,11 +190,13 @@ void LayerSections::addNode(InstNode *inst)
         return;
     const size_t base = mTriangles.size();
     mTriangles.resize(base + mesh->faces.size());
+    std::vector<uint8_t> kept(mesh->faces.size());
     inChunks(mesh->faces.size(), [&](size_t, size_t begin, size_t end) {
         for (size_t f = begin; f < end; ++f) {
             const trimesh::TriMesh::Face &face = mesh->faces[f];
             const int order[3] = {face[0], flip ? face[2] : face[1], flip ? face[1] : face[2]};
             const bool valid = std::all_of(std::begin(order), std::end(order), usable);
+            kept[f] = valid;
             Triangle &t = mTriangles[base + f];
             for (int k = 0; k < 3; ++k) {
                 const float *p = &world[3 * size_t(valid ? order[k] : fallback)];
@@ -203,6 +206,64 @@ void LayerSections::addNode(InstNode *inst)
             }
         }
     });
+    addOpenEdges(*mesh, flip, kept, world.data());
+}
+
+void LayerSections::addOpenEdges(const trimesh::TriMesh &mesh, bool flip, const std::vector<uint8_t> &kept,
+                                 const float *world)
+{
+    // Every edge is listed under its lower vertex with its other vertex and its direction, so
+    // that the edges between two vertices meet among the few of one vertex.
+    const size_t vertexCount = mesh.vertices.size();
+    const auto forEachEdge = [&](const auto &visit) {
+        for (size_t f = 0; f < mesh.faces.size(); ++f) {
+            if (!kept[f])
+                continue;
+            const trimesh::TriMesh::Face &face = mesh.faces[f];
+            const uint32_t order[3] = {uint32_t(face[0]), uint32_t(flip ? face[2] : face[1]),
+                                       uint32_t(flip ? face[1] : face[2])};
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t from = order[k], to = order[(k + 1) % 3];
+                if (from != to)
+                    visit(std::min(from, to), std::max(from, to) << 1 | uint32_t(from < to));
+            }
+        }
+    };
+    std::vector<uint32_t> start(vertexCount + 1, 0);
+    forEachEdge([&start](uint32_t lower, uint32_t) { ++start[lower + 1]; });
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    Buffer<uint32_t> others(start.back());
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        forEachEdge([&](uint32_t lower, uint32_t other) { others[next[lower]++] = other; });
+    }
+    const auto addEdge = [&](uint32_t from, uint32_t to) {
+        Edge e;
+        for (int k = 0; k < 2; ++k) {
+            const float *p = world + 3 * size_t(k == 0 ? from : to);
+            e.x[k] = p[0];
+            e.y[k] = p[1];
+            e.z[k] = p[2];
+        }
+        e.top = std::max(e.z[0], e.z[1]);
+        mOpenEdges.push_back(e);
+    };
+    for (uint32_t lower = 0; lower < vertexCount; ++lower) {
+        uint32_t *first = others.data() + start[lower];
+        uint32_t *last = others.data() + start[lower + 1];
+        std::sort(first, last);
+        while (first != last) {
+            // The edges to one vertex: those leaving the lower vertex sort after those entering it.
+            const uint32_t upper = *first >> 1;
+            int net = 0;
+            for (; first != last && *first >> 1 == upper; ++first)
+                net += *first & 1 ? 1 : -1;
+            for (; net > 0; --net)
+                addEdge(lower, upper);
+            for (; net < 0; ++net)
+                addEdge(upper, lower);
+        }
+    }
 }
 
 int LayerSections::bucketOf(double z) const
@@ -244,8 +305,10 @@ void LayerSections::buildIndex()
     // Without a finite height range (a corner at infinity or not a number) nothing can be cut.
     if (!std::isfinite(all.bottom) || !std::isfinite(all.top) || !std::isfinite(all.extent)) {
         mTriangles.clear();
+        mOpenEdges.clear();
         return;
     }
+    std::sort(mOpenEdges.begin(), mOpenEdges.end(), [](const Edge &a, const Edge &b) { return a.top > b.top; });
     const double span = all.top - all.bottom;
     const double meanExtent = all.extent / double(count);
     mBottom = all.bottom;
@@ -306,6 +369,17 @@ void LayerSections::cut(float layermm, std::vector<Segment> *out) const
             else if (!up[i] && up[j])
                 crossing(t.x, t.y, t.z, i, j, h, &s.x1, &s.y1);
         }
+        out->push_back(s);
+    }
+    // The parts of the open edges at or above the plane.
+    const auto reaching = std::partition_point(mOpenEdges.begin(), mOpenEdges.end(),
+                                               [layermm](const Edge &e) { return e.top >= layermm; });
+    for (auto e = mOpenEdges.begin(); e != reaching; ++e) {
+        Segment s{e->x[0], e->y[0], e->x[1], e->y[1]};
+        if (e->z[0] < layermm)
+            crossing(e->x, e->y, e->z, 0, 1, h, &s.x0, &s.y0);
+        else if (e->z[1] < layermm)
+            crossing(e->x, e->y, e->z, 1, 0, h, &s.x1, &s.y1);
         out->push_back(s);
     }
 }

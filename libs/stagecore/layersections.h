@@ -8,6 +8,15 @@
 // counts as above. Triangles face the way the layer renderer counts them (the winding flipped
 // for an odd mirror parity), which makes every cut run with the solid on its left seen from
 // above: the sum of the windings of a point is the stencil count of the renderer.
+//
+// That holds as it stands for closed meshes only. The renderer counts the surfaces above the
+// layer, and the outline of those surfaces seen from above is the cut together with the part
+// above the layer of every open edge of the mesh (an edge no neighbouring face runs back
+// along): a box without its lid counts nothing, its walls' cut and its rim cancelling out, and
+// one without a side counts its lid, the rim there closing the cut. So the open edges are kept
+// too, and their parts above the height belong to its cut.
+
+#include "oltrimesh.h"
 
 #include <QMatrix4x4>
 
@@ -41,10 +50,16 @@ public:
     // Appends the cuts of the plane at layermm to out.
     void cut(float layermm, std::vector<Segment> *out) const;
     size_t triangleCount() const { return mTriangles.size(); }
+    size_t openEdgeCount() const { return mOpenEdges.size(); }
 
 private:
     struct Triangle {
         float x[3], y[3], z[3];
+    };
+    // An open edge, from its first corner to its second as its face runs round.
+    struct Edge {
+        float x[2], y[2], z[2];
+        float top;
     };
     // Vectors whose new elements stay unset: every element is written before it is read, on
     // the thread that owns its part, so the memory is touched once and in parallel.
@@ -70,6 +85,8 @@ private:
 
     LayerSections() = default;
     void addNode(InstNode *inst);
+    // The open edges of the faces f of mesh with kept[f], running round as their cuts do.
+    void addOpenEdges(const trimesh::TriMesh &mesh, bool flip, const std::vector<uint8_t> &kept, const float *world);
     void buildIndex();
     int bucketOf(double z) const;
 
@@ -77,6 +94,8 @@ private:
     // Bucket b holds the triangles whose height range meets it: mIndex[mStart[b] .. mStart[b + 1]).
     std::vector<uint32_t> mStart;
     Buffer<uint32_t> mIndex;
+    // Highest first, so the edges reaching up to a height are a prefix.
+    std::vector<Edge> mOpenEdges;
     double mBottom = 0;
     double mBucketsPerMm = 0;
     int mBuckets = 0;

@@ -27,6 +27,20 @@ int cellFrom(double v, int count)
     return c <= 0 ? 0 : c >= count ? count : int(c);
 }
 
+// The first of count cells whose top lies below v: floor(v) + 1, held to [0, count].
+int cellAfter(double v, int count)
+{
+    const double c = std::floor(v) + 1;
+    return c <= 0 ? 0 : c >= count ? count : int(c);
+}
+
+// The rasteriser places corners on a grid of 1/256 pixel before it tests samples; on it, an
+// edge through a pixel centre or a sample passes through it exactly, and the tie rule decides.
+double snapped(double v)
+{
+    return std::round(v * 256.0) / 256.0;
+}
+
 void paintMono(uchar *row, int from, int to)
 {
     // Most significant bit first.
@@ -83,21 +97,23 @@ QImage SectionRaster::render(float layermm, QImage::Format format) const
     std::vector<Edge> edges;
     edges.reserve(cuts.size());
     for (const LayerSections::Segment &s : cuts) {
-        const double x0 = mGrid.originX - s.x0 * mGrid.pixelsPerMmX;
-        const double y0 = mGrid.originY - s.y0 * mGrid.pixelsPerMmY;
-        const double x1 = mGrid.originX - s.x1 * mGrid.pixelsPerMmX;
-        const double y1 = mGrid.originY - s.y1 * mGrid.pixelsPerMmY;
+        const double x0 = snapped(mGrid.originX - s.x0 * mGrid.pixelsPerMmX);
+        const double y0 = snapped(mGrid.originY - s.y0 * mGrid.pixelsPerMmY);
+        const double x1 = snapped(mGrid.originX - s.x1 * mGrid.pixelsPerMmX);
+        const double y1 = snapped(mGrid.originY - s.y1 * mGrid.pixelsPerMmY);
         if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || y0 == y1)
             continue;
         edges.push_back({x0, y0, (x1 - x0) / (y1 - y0), std::min(y0, y1), std::max(y0, y1), y1 > y0 ? 1 : -1});
     }
 
     // Sample row r * samples + k lies at y = r + samples[k].y. An edge crosses the sample rows
-    // in [top, bottom), so where edges meet at a corner the row through it is counted once.
+    // in (top, bottom], so where edges meet at a corner the row through it is counted once; a
+    // sample on an edge is inside where the edge is a left or, the frame buffer's rows being
+    // upside down, a bottom one, as OpenGL's rasterisers have it.
     const auto rowsOf = [&](const Edge &e, int k, int *first, int *last) {
         const double offset = mGrid.samples[size_t(k)].y();
-        *first = cellFrom(e.top - offset, height);
-        *last = cellFrom(e.bottom - offset, height);
+        *first = cellAfter(e.top - offset, height);
+        *last = cellAfter(e.bottom - offset, height);
     };
     std::vector<int> start(size_t(height) * size_t(samples) + 1, 0);
     for (const Edge &e : edges) {

@@ -1,5 +1,6 @@
 #include "meshcodec_p.h"
 
+#include "mappedread_p.h"
 #include "meshcodec.h"
 #include "stlasciireader_p.h"
 #include "stlwelder_p.h"
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #ifdef Q_OS_LINUX
@@ -40,11 +40,6 @@ void releaseMappedPages(const char *begin, const char *end)
     Q_UNUSED(end)
 #endif
 }
-
-struct Unmap {
-    QFile *file;
-    void operator()(uchar *address) const { file->unmap(address); }
-};
 
 } // namespace
 
@@ -87,10 +82,14 @@ void MeshCodecPrivate::run()
             if (mesh)
                 writeMesh(out, *mesh);
         }
-        file->seek(kHeaderSize);
+        const bool counted = file->seek(kHeaderSize);
         out << quint32(trianglesWritten);
-        // Hosts open the file as soon as they hear of completion, before Close() runs.
-        file->flush();
+        // Hosts open the file as soon as they hear of completion, before Close() runs. A file
+        // that could not be written whole (a full disk) holds no usable triangle.
+        if (!file->flush() || !counted || out.status() != QDataStream::Ok) {
+            qCWarning(lcMeshCodec) << "could not write" << path << file->errorString();
+            trianglesWritten = 0;
+        }
     }
     emit owner->WriteCompleted(uint(trianglesWritten));
 }
@@ -105,22 +104,30 @@ QSharedPointer<OlTriMesh> MeshCodecPrivate::read()
     lastProgress = 0.0f;
     try {
         // The file is read where it lies; a file system that cannot map it gets it copied.
-        std::unique_ptr<uchar, Unmap> mapping(file->map(0, fileSize), Unmap{file});
+        MappedRead mapping(file, fileSize);
         QByteArray copy;
-        if (!mapping) {
+        if (!mapping.data()) {
             if (!file->seek(0))
                 return {};
             copy = file->readAll();
         }
-        const char *data = mapping ? reinterpret_cast<const char *>(mapping.get()) : copy.constData();
-        const qint64 size = mapping ? fileSize : qint64(copy.size());
+        const char *data = mapping.data() ? mapping.data() : copy.constData();
+        const qint64 size = mapping.data() ? fileSize : qint64(copy.size());
+        const bool mapped = mapping.data();
+        QSharedPointer<OlTriMesh> mesh;
         if (StlAsciiReader::recognises(data, size)) {
-            return readAscii(data, size, [&] {
-                mapping.reset();
+            mesh = readAscii(data, size, [&] {
+                mapping.release();
                 copy.clear();
             });
+        } else {
+            mesh = readBinary(data, size, mapped);
         }
-        return readBinary(data, size, bool(mapping));
+        if (mapping.lost()) {
+            qCWarning(lcMeshCodec) << "the file shrank while it was read:" << path;
+            return {};
+        }
+        return mesh;
     } catch (const std::bad_alloc &) {
         qCDebug(lcMeshCodec) << "too big !!??";
         return {};

@@ -175,6 +175,26 @@ Triangles trianglesOf(const OlTriMesh &mesh)
 
 Q_DECLARE_METATYPE(Triangles)
 
+// Truncates a file the first time it hears of progress, as a program rewriting it would.
+class Truncator : public QObject {
+    Q_OBJECT
+
+public:
+    Truncator(const QString &path, qint64 size) : m_path(path), m_size(size) {}
+    bool shrunk = false;
+
+public slots:
+    void shrink()
+    {
+        if (!shrunk)
+            shrunk = QFile::resize(m_path, m_size);
+    }
+
+private:
+    QString m_path;
+    qint64 m_size;
+};
+
 class TestMeshCodec : public QObject {
     Q_OBJECT
 
@@ -193,6 +213,8 @@ private slots:
     void largeMeshMatchesPlainWeld();
     void largeAsciiBodies_data();
     void largeAsciiBodies();
+    void fileShrinkingWhileReadGivesNull_data();
+    void fileShrinkingWhileReadGivesNull();
     void reuseForSynchronousReads();
     void asyncRead();
     void asyncReadOfEmptyFile();
@@ -200,6 +222,7 @@ private slots:
     void destroyWhileReading();
     void writeThenRead();
     void writeEmptyQueue();
+    void writeToFullDiskReportsNothingWritten();
     void failedOpenIsSafe();
 
 private:
@@ -563,6 +586,42 @@ void TestMeshCodec::largeAsciiBodies()
     QVERIFY2(trianglesOf(*mesh) == expected, "the triangles differ from the file's");
 }
 
+void TestMeshCodec::fileShrinkingWhileReadGivesNull_data()
+{
+    QTest::addColumn<bool>("ascii");
+    QTest::newRow("binary") << false;
+    QTest::newRow("ascii") << true;
+}
+
+// Another program truncates the file while it is read (an exporter rewriting it): the pages past
+// the new end vanish from the reader's mapping. The read gives null, and the program goes on.
+void TestMeshCodec::fileShrinkingWhileReadGivesNull()
+{
+    QFETCH(bool, ascii);
+    // Large enough that the reader works on several threads and reports progress early.
+    const Triangles tris = strip(ascii ? 60000 : 200000, 0.5f);
+    const QByteArray data = ascii ? asciiStl(tris) : binaryStl(tris);
+    const QString path = writeFixture("shrinking.stl", data);
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    Truncator truncator(path, data.size() / 20);
+    QVERIFY(connect(file->GetQObject(), SIGNAL(setProgress(qint64, qint64)), &truncator, SLOT(shrink()),
+                    Qt::DirectConnection));
+    QVERIFY(!file->Read());
+    QVERIFY2(truncator.shrunk, "the read reported no progress to truncate the file at");
+    QVERIFY(file->Close());
+    // The same object reads what the file holds now.
+    QVERIFY(QFile::resize(path, 0));
+    QFile rewritten(path);
+    QVERIFY(rewritten.open(QIODevice::WriteOnly));
+    rewritten.write(binaryStl(cube()));
+    rewritten.close();
+    QVERIFY(file->Open(path, QIODevice::ReadOnly));
+    const QSharedPointer<OlTriMesh> mesh = file->Read();
+    QVERIFY(mesh);
+    QCOMPARE(int(mesh->faces.size()), 12);
+}
+
 void TestMeshCodec::reuseForSynchronousReads()
 {
     // The support nodes read every element mesh through one object.
@@ -711,6 +770,29 @@ void TestMeshCodec::writeThenRead()
     QCOMPARE(int(mesh->vertices.size()), 8 + 3);
     const Triangles flat{{Corner{10, 0, 0}, Corner{11, 0, 0}, Corner{12, 0, 0}}};
     QCOMPARE(trianglesOf(*mesh), cubeTris + flat);
+}
+
+// A disk that fills up during the write: the hosts hear that no triangle was written, not the
+// number they handed in.
+void TestMeshCodec::writeToFullDiskReportsNothingWritten()
+{
+    if (!QFile::exists("/dev/full"))
+        QSKIP("this system has no device that is always full");
+    auto mesh = QSharedPointer<OlTriMesh>::create();
+    for (int i = 0; i < 2000; ++i) {
+        mesh->vertices.emplace_back(float(i), 0.0f, 0.0f);
+        mesh->vertices.emplace_back(float(i) + 1, 0.0f, 0.0f);
+        mesh->vertices.emplace_back(float(i), 1.0f, 0.0f);
+        mesh->faces.emplace_back(3 * i, 3 * i + 1, 3 * i + 2);
+    }
+    QSharedPointer<ModelFile> file = createStlFile();
+    QVERIFY(file->Open("/dev/full", QIODevice::WriteOnly));
+    QSignalSpy done(file->GetQObject(), SIGNAL(WriteCompleted(uint)));
+    file->WriteHeader();
+    QVERIFY(file->AddMesh(mesh));
+    file->StartWrite();
+    QVERIFY(received(done));
+    QCOMPARE(done.at(0).at(0).toUInt(), 0u);
 }
 
 void TestMeshCodec::writeEmptyQueue()

@@ -159,6 +159,15 @@ QPair<int, int> differences(const QImage &reference, const QImage &image)
     return {differing, inside};
 }
 
+// A box without the faces of the given numbers (two per side, as appendBox makes them).
+QSharedPointer<OlTriMesh> openBox(const QVector3D &lo, const QVector3D &hi, std::initializer_list<int> missing)
+{
+    QSharedPointer<OlTriMesh> mesh = boxMesh(lo, hi);
+    for (auto it = std::rbegin(missing); it != std::rend(missing); ++it)
+        mesh->faces.erase(mesh->faces.begin() + *it);
+    return mesh;
+}
+
 // The fixtures of the comparison: each fills a scene on the row-0 printer.
 using Fixture = std::function<void(Scene *)>;
 
@@ -446,6 +455,82 @@ void TestOffscreen::pathsGiveTheStencilDraw_data()
              scene->AddTriMesh(boxMesh({2, -8, layer(100)}, {12, 8, 10}), "InstNode", 0, nullptr);
          },
          {layer(99), layer(100), layer(101)}},
+        // Meshes with holes: the layer shows what the surfaces above it count, as it always did.
+        {"box open at one side",
+         [](Scene *scene) { scene->AddTriMesh(openBox({-10, -6, 0}, {10, 6, 12}, {10, 11}), "InstNode", 0, nullptr); },
+         {layer(20), layer(150)}},
+        {"box open at the top beside a closed one",
+         [](Scene *scene) {
+             scene->AddTriMesh(openBox({-10, -6, 0}, {10, 6, 12}, {2, 3}), "InstNode", 0, nullptr);
+             scene->AddTriMesh(boxMesh({14, -6, 0}, {24, 6, 12}), "InstNode", 0, nullptr);
+         },
+         {layer(20), layer(150)}},
+        {"lone sheet above the layers",
+         [](Scene *scene) {
+             auto sheet = QSharedPointer<OlTriMesh>::create();
+             sheet->vertices = {{-8, -5, 8}, {8, -5, 8}, {8, 5, 8}, {-8, 5, 8}};
+             sheet->faces = {{0, 1, 2}, {0, 2, 3}};
+             scene->AddTriMesh(sheet, "InstNode", 0, nullptr);
+         },
+         {layer(20), layer(200)}},
+        {"inside-out box over a solid one",
+         [](Scene *scene) {
+             auto mesh = QSharedPointer<OlTriMesh>::create();
+             appendBox(*mesh, {-10, -6, 0}, {10, 6, 12}, true);
+             scene->AddTriMesh(mesh, "InstNode", 0, nullptr);
+             scene->AddTriMesh(boxMesh({0, -10, 0}, {16, 0, 12}), "InstNode", 0, nullptr);
+         },
+         {layer(20), layer(150)}},
+        {"nested shells",
+         [](Scene *scene) {
+             // A solid in a solid, and a solid in the cavity of a hollow one, all in one mesh.
+             auto mesh = QSharedPointer<OlTriMesh>::create();
+             appendBox(*mesh, {-20, -10, 0}, {-2, 10, 14});
+             appendBox(*mesh, {-15, -5, 2}, {-7, 5, 10});
+             appendBox(*mesh, {2, -10, 0}, {20, 10, 14});
+             appendBox(*mesh, {4, -8, 2}, {18, 8, 12}, true);
+             appendBox(*mesh, {7, -5, 4}, {15, 5, 10});
+             scene->AddTriMesh(mesh, "InstNode", 0, nullptr);
+         },
+         {layer(20), layer(60), layer(150), layer(230)}},
+        {"partly off the plate and below it",
+         [](Scene *scene) {
+             scene->AddTriMesh(boxMesh({25, -70, -5}, {45, -40, 10}), "InstNode", 0, nullptr);
+             scene->AddTriMesh(boxMesh({-50, 50, 0}, {-20, 70, 10}), "InstNode", 0, nullptr);
+         },
+         {layer(0), layer(100)}},
+        {"slivers thinner than a pixel",
+         [](Scene *scene) {
+             auto mesh = QSharedPointer<OlTriMesh>::create();
+             appendBox(*mesh, {-10, -10, 0}, {-9.98f, 10, 10});
+             appendBox(*mesh, {-5, 3, 0}, {15, 3.03f, 10});
+             InstNode *tilted = scene->AddTriMesh(mesh, "InstNode", 0, nullptr);
+             tilted->AddAxisRotate(17.0f, QVector3D(0, 0, 1));
+         },
+         {layer(50), layer(150)}},
+        {"corners on pixel centres",
+         [](Scene *scene) {
+             const float pitch = LcdMachineTypes[0].xyPixel * 0.001f;
+             scene->AddTriMesh(boxMesh({-100.5f * pitch, -50.5f * pitch, 0}, {100.5f * pitch, 50.5f * pitch, 10}),
+                               "InstNode", 0, nullptr);
+         },
+         {layer(50)}},
+        {"huge and tiny models",
+         [](Scene *scene) {
+             scene->AddTriMesh(boxMesh({-500, -500, 6}, {500, 500, 9}), "InstNode", 0, nullptr);
+             scene->AddTriMesh(boxMesh({-0.03f, -0.03f, 0}, {0.03f, 0.03f, 3}), "InstNode", 0, nullptr);
+         },
+         {layer(20), layer(150)}},
+        {"mirrored and scaled instance",
+         [](Scene *scene) {
+             auto mesh = QSharedPointer<OlTriMesh>::create();
+             appendBox(*mesh, {0, 0, 0}, {16, 6, 10});
+             appendPrism(*mesh, 3, 12, 5, 0, 14, 40);
+             InstNode *node = scene->AddTriMesh(mesh, "InstNode", 0, nullptr);
+             node->SetWScaleBound(QVector3D(1.5f, 0.7f, 1.2f), false);
+             node->SetMirror(QVector4D(0, 1, 0, 0), false);
+         },
+         {layer(50), layer(250)}},
     };
     for (const auto &f : fixtures)
         for (int level : {1, 4})
@@ -485,9 +570,6 @@ void TestOffscreen::pathsGiveTheStencilDraw()
         QCOMPARE(gpu.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(cpu.format(), QImage::Format_ARGB32_Premultiplied);
         const QPair<int, int> gpuDiff = differences(want, gpu);
-        if (gpuDiff.first) { want.save("/tmp/i23_want.png"); gpu.save("/tmp/i23_gpu.png");
-            for (int y = 0; y < want.height(); ++y) for (int x = 0; x < want.width(); ++x) if (want.pixel(x,y) != gpu.pixel(x,y)) { static int n = 0; if (n++ < 10) qWarning("DIFF %d %d want %08x got %08x", x, y, want.pixel(x,y), gpu.pixel(x,y)); }
-        }
         QVERIFY2(gpuDiff.first == 0, qPrintable(QString("%1 drawn pixels differ %2").arg(gpuDiff.first).arg(at)));
         const double area = litArea(want);
         litLayers += area > 0 ? 1 : 0;

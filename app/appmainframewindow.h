@@ -1,0 +1,21 @@
+#pragma once
+// The program's top-level window: the frameless frame around the model main window. It keeps
+// its own geometry in the native settings store.
+
+#include "mainwindowframeless.h"
+
+class ModelMainWindow;
+
+class AppMainFrameWindow : public MainWindowFrameless {
+    Q_OBJECT
+public:
+    explicit AppMainFrameWindow(QWidget* parent = nullptr);
+    ~AppMainFrameWindow() override;
+
+    void setContent(ModelMainWindow* content);
+    ModelMainWindow* content() const { return m_content; }
+
+private:
+    // A child of the content area: it dies with the frame.
+    ModelMainWindow* m_content = nullptr;
+};

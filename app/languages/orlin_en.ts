@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>ModelMainWindow</name>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>&amp;Save As ...</source>
+        <translation>&amp;Save As ...</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Model Mirror</source>
+        <translation>Model Mirror</translation>
+    </message>
+    <message>
+        <source>Hollow And Fill</source>
+        <translation>Hollow And Fill</translation>
+    </message>
+    <message>
+        <source>Punching</source>
+        <translation>Punching</translation>
+    </message>
+    <message>
+        <source>Embosser</source>
+        <translation>Embosser</translation>
+    </message>
+    <message>
+        <source>Split Model</source>
+        <translation>Split Model</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>&amp;Open Scene File</source>
+        <translation>&amp;Open Scene File</translation>
+    </message>
+    <message>
+        <source>Open Local Scene File(*.scene)</source>
+        <translation>Open Local Scene File(*.scene)</translation>
+    </message>
+    <message>
+        <source>&amp;Save Scene File</source>
+        <translation>&amp;Save Scene File</translation>
+    </message>
+    <message>
+        <source>Save Scene File(*.scene)</source>
+        <translation>Save Scene File(*.scene)</translation>
+    </message>
+    <message>
+        <source>Camera %1</source>
+        <translation>Camera %1</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>Import configuration file(*.conf)</source>
+        <translation>Import configuration file(*.conf)</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>Export configuration file(*.conf)</source>
+        <translation>Export configuration file(*.conf)</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Exit Program</source>
+        <translation>Exit Program</translation>
+    </message>
+    <message>
+        <source>Duplicate Selected</source>
+        <translation>Duplicate Selected</translation>
+    </message>
+    <message>
+        <source>Delete Selected</source>
+        <translation>Delete Selected</translation>
+    </message>
+    <message>
+        <source>Delete All Models</source>
+        <translation>Delete All Models</translation>
+    </message>
+    <message>
+        <source>&amp;Preview Image</source>
+        <translation>&amp;Preview Image</translation>
+    </message>
+    <message>
+        <source>2D View</source>
+        <translation>2D View</translation>
+    </message>
+    <message>
+        <source>Para Settings</source>
+        <translation>Para Settings</translation>
+    </message>
+    <message>
+        <source>&amp;Check Land</source>
+        <translation>&amp;Check Land</translation>
+    </message>
+    <message>
+        <source>Picking Information</source>
+        <translation>Picking Information</translation>
+    </message>
+    <message>
+        <source>WireFrame Render</source>
+        <translation>WireFrame Render</translation>
+    </message>
+    <message>
+        <source>Points Render</source>
+        <translation>Points Render</translation>
+    </message>
+    <message>
+        <source>Custom Machine</source>
+        <translation>Custom Machine</translation>
+    </message>
+    <message>
+        <source>&amp;Resin Book</source>
+        <translation>&amp;Resin Book</translation>
+    </message>
+    <message>
+        <source>&amp;About Us</source>
+        <translation>&amp;About Us</translation>
+    </message>
+    <message>
+        <source>About Us</source>
+        <translation>About Us</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Configure</source>
+        <translation>&amp;Configure</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Open Recent</source>
+        <translation>&amp;Open Recent</translation>
+    </message>
+    <message>
+        <source>Languages</source>
+        <translation>Languages</translation>
+    </message>
+    <message>
+        <source>&amp;Camera Type</source>
+        <translation>&amp;Camera Type</translation>
+    </message>
+    <message>
+        <source>&amp;Machine Type</source>
+        <translation>&amp;Machine Type</translation>
+    </message>
+</context>
+</TS>

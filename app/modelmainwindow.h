@@ -1,0 +1,138 @@
+#pragma once
+// The model workspace inside the main frame: a splitter with the parameter panel, the menu bar
+// and tool bars, the undo stack and the application's project settings. It is the only place
+// where the panel, the project settings and the views are connected to each other; the
+// connections are made once, at construction.
+//
+// Sources by concern: modelmainwindow.cpp (construction, project load and push, layout,
+// connections, teardown), modelmainwindow_actions.cpp (actions, menus, tool bars, texts, recent
+// files), modelmainwindow_languages.cpp (translators and font).
+
+#include "lcdmachine.h"
+#include "uiresources.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+#include <vector>
+
+class ProjectFile;
+class QAction;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QTranslator;
+class QUndoStack;
+class TabToolWidget;
+
+class ModelMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ModelMainWindow(QWidget* parent = nullptr);
+    ~ModelMainWindow() override;
+
+    // Most recent first, at most ten; the open paths record themselves here whatever the
+    // outcome of opening them.
+    void addRecentFile(const QString& path);
+    // The application's settings, owned by the window for its whole life.
+    ProjectFile* project() const { return mProject; }
+
+signals:
+    void machineTypeSwitched(QString name);
+
+public slots:
+    void exitProgram();
+    // The undo stack rebuilds the texts of its actions with each command; both slots give
+    // them back their plain names.
+    void undoAction();
+    void redoAction();
+    void languageSwitch();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    using Slot = void (ModelMainWindow::*)();
+    // One row of the tool actions: the tool bar buttons and their menu entries.
+    struct ToolActionRow {
+        const char* name;
+        bool checkable;
+        const char* group; // "basic" or "advance": where the row sits on the tool bar
+        const char* iconBase;
+        const char* shortcut;
+        Slot slot; // null while the command is not part of this program: the action is disabled
+        const char* text;
+    };
+    static const ToolActionRow kToolActions[9];
+
+    void loadProject();
+    void initLayout();
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createConnections();
+    void retranslateUi();
+    void loadLanguage(int index);
+
+    QAction* newAction(const QString& shortcut, Slot slot, bool checkable = false, bool checked = false);
+    void addToolButton(QToolBar* bar, QAction* action, const QString& iconBase, const QSize& spacer);
+    void updateRecentFileActions();
+
+    QMenu* mFileMenu = nullptr;
+    QMenu* mEditMenu = nullptr;
+    QMenu* mConfigureMenu = nullptr;
+    QMenu* mViewMenu = nullptr;
+    QMenu* mHelpMenu = nullptr;
+    QMenu* mRecentMenu = nullptr;
+    QMenu* mLanguageMenu = nullptr;
+    QMenu* mMachineMenu = nullptr;
+    QMenu* mCameraMenu = nullptr;
+
+    QMap<QString, QAction*> mActionMap;
+    // The checkable tool actions, of which at most one is checked at a time.
+    QMap<QString, UIResources::ActionIconPath> mToolActionMap;
+    QAction* mOpenSceneAct = nullptr;
+    QAction* mSaveSceneAct = nullptr;
+    QAction* mImportAct = nullptr;
+    QAction* mExportAct = nullptr;
+    QAction* mQuitAct = nullptr;
+    QAction* mDuplicateAct = nullptr;
+    QAction* mDeleteSelectedAct = nullptr;
+    QAction* mDeleteAllAct = nullptr;
+    QAction* mPreviewAct = nullptr;
+    QAction* mView2DAct = nullptr;
+    QAction* mParaPanelAct = nullptr;
+    QAction* mIslandCheckAct = nullptr;
+    QAction* mPickingInfoAct = nullptr;
+    QAction* mWireFrameAct = nullptr;
+    QAction* mPointsAct = nullptr;
+    QAction* mCustomMachineAct = nullptr;
+    QAction* mResinAct = nullptr;
+    QAction* mAboutAct = nullptr;
+    QAction* mFaceGenAct = nullptr;
+    QList<QAction*> mRecentActs;
+    QList<QAction*> mLanguageActs;
+    QList<QAction*> mCameraActs;
+    QList<QAction*> mMachineActs;
+
+    QStringList mRecentFiles;
+    const int mMaxRecentFiles = 10;
+
+    QUndoStack* mUndoStack = nullptr;
+    QToolBar* mFileToolBar = nullptr;
+    QToolBar* mModelToolBar = nullptr;
+
+    TabToolWidget* mTabToolWidget = nullptr;
+    QSplitter* mSplitter = nullptr;
+
+    ProjectFile* mProject = nullptr;
+    LcdMachine mMachine;
+    // The primary screen's available rectangle, or the default window rectangle on a first
+    // start; the splitter is sized against its width.
+    QRect mRect;
+    // Created here, installed in the application; they stay installed after the window is gone.
+    std::vector<QTranslator*> mTranslators;
+};

@@ -1,0 +1,3 @@
+#include "voxelworkslog_p.h"
+
+Q_LOGGING_CATEGORY(lcVoxelWorks, "orl.voxelworks", QtInfoMsg)

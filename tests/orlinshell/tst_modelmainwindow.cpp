@@ -1,0 +1,370 @@
+// The frame and the model window as a user meets them: where they open, what they remember,
+// the menus and tool bar, which commands can be used, the recent files and the language switch.
+
+#include "appmainframewindow.h"
+#include "modelmainwindow.h"
+#include "orltest.h"
+#include "projectfile.h"
+#include "resinpara.h"
+#include "supportshapepara.h"
+#include "tabtoolwidget.h"
+#include "windowgeometry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+QMenu* menuTitled(QWidget* owner, const QString& title)
+{
+    for (QMenu* menu : owner->findChildren<QMenu*>()) {
+        if (menu->title() == title)
+            return menu;
+    }
+    return nullptr;
+}
+
+QStringList actionTexts(const QList<QAction*>& actions)
+{
+    QStringList texts;
+    for (QAction* action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+QStringList visibleTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible())
+            texts << action->text();
+    }
+    return texts;
+}
+
+QStringList menuBarTitles(ModelMainWindow& window)
+{
+    return actionTexts(window.menuBar()->actions());
+}
+
+class NoteCommand : public QUndoCommand {
+public:
+    explicit NoteCommand(const QString& text) : QUndoCommand(text) {}
+};
+
+} // namespace
+
+class TestModelMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void defaultRectangle_data();
+    void defaultRectangle();
+    void firstStartOpensCentred();
+    void secondStartRestoresBothGeometries();
+
+    void menusAndToolBar();
+    void commandsEnabledByState();
+    void undoKeepsPlainTexts();
+
+    void recentFiles_data();
+    void recentFiles();
+    void recentFilesSurviveRestart();
+
+    void panelEditsReachProject();
+
+    void languageSwitch();
+    void storedLanguageAtStart_data();
+    void storedLanguageAtStart();
+
+private:
+    std::unique_ptr<OrlTest::ScratchFolders> m_folders;
+};
+
+void TestModelMainWindow::initTestCase()
+{
+    m_folders = std::make_unique<OrlTest::ScratchFolders>();
+    QLoggingCategory::setFilterRules(QStringLiteral("orl.*.debug=false"));
+    QCoreApplication::setOrganizationName(QStringLiteral("VELMORIA"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orlindesk_V2.1.24"));
+}
+
+void TestModelMainWindow::init()
+{
+    QSettings().clear();
+    m_folders->clearAppDir();
+}
+
+void TestModelMainWindow::defaultRectangle_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("full HD less a task bar") << QSize(1920, 1040) << QRect(433, 160, 1055, 720);
+    QTest::newRow("odd sizes halve down") << QSize(1367, 769) << QRect(156, 24, 1055, 720);
+    QTest::newRow("exactly the window") << QSize(1055, 720) << QRect(0, 0, 1055, 720);
+    QTest::newRow("smaller than the window") << QSize(800, 600) << QRect(-127, -60, 1055, 720);
+}
+
+void TestModelMainWindow::defaultRectangle()
+{
+    QFETCH(QSize, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(defaultWindowRect(available), expected);
+}
+
+void TestModelMainWindow::firstStartOpensCentred()
+{
+    const QRect expected = defaultWindowRect(QGuiApplication::primaryScreen()->availableGeometry().size());
+    AppMainFrameWindow frame;
+    QCOMPARE(frame.geometry(), expected);
+    ModelMainWindow window;
+    QCOMPARE(window.geometry(), expected);
+}
+
+void TestModelMainWindow::secondStartRestoresBothGeometries()
+{
+    const QRect frameRect(40, 50, 900, 640);
+    const QRect windowRect(10, 20, 700, 500);
+    {
+        AppMainFrameWindow frame;
+        frame.setGeometry(frameRect);
+        ModelMainWindow window;
+        window.setGeometry(windowRect);
+    }
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("WindowGeometry"));
+    QCOMPARE(settings.childKeys().size(), 2);
+    QVERIFY(settings.contains(QStringLiteral("AppMainFrameWindow")));
+    QVERIFY(settings.contains(QStringLiteral("ModelMainWindow")));
+    settings.endGroup();
+    QVERIFY(settings.contains(QStringLiteral("splitterSizes")));
+
+    AppMainFrameWindow frame;
+    QCOMPARE(frame.geometry(), frameRect);
+    ModelMainWindow window;
+    QCOMPARE(window.geometry(), windowRect);
+}
+
+void TestModelMainWindow::menusAndToolBar()
+{
+    ModelMainWindow window;
+    QCOMPARE(menuBarTitles(window),
+             QStringList({"&File", "&Edit", "&Configure", "&View", "&Help"}));
+    QCOMPARE(actionTexts(menuTitled(&window, "&File")->actions()),
+             QStringList({"&Open...", "&Open Scene File", "&Save Scene File", "&Save As ...", "|", "&Open Recent",
+                          "|", "&Import...", "&Export...", "&Quit"}));
+    QCOMPARE(actionTexts(menuTitled(&window, "&Edit")->actions()),
+             QStringList({"Duplicate Selected", "Delete Selected", "Delete All Models", "Undo", "Redo"}));
+    QCOMPARE(actionTexts(menuTitled(&window, "&Configure")->actions()),
+             QStringList({"&Machine Type", "Custom Machine", "&Resin Book", "Languages", "&Camera Type"}));
+    QCOMPARE(actionTexts(menuTitled(&window, "&View")->actions()),
+             QStringList({"&Preview Image", "2D View", "Para Settings", "&Check Land", "Picking Information",
+                          "WireFrame Render", "Points Render"}));
+    QCOMPARE(actionTexts(menuTitled(&window, "Languages")->actions()),
+             QStringList({"English", QString::fromUtf8("简体中文")}));
+    QCOMPARE(actionTexts(menuTitled(&window, "&Camera Type")->actions()), QStringList({"Camera 1", "Camera 2"}));
+    QStringList machines;
+    for (const LcdMachine& row : LcdMachineTypes)
+        machines << row.type;
+    QCOMPARE(actionTexts(menuTitled(&window, "&Machine Type")->actions()), machines);
+
+    auto* fileBar = window.findChild<QToolBar*>(QStringLiteral("FileToolBar"));
+    auto* modelBar = window.findChild<QToolBar*>(QStringLiteral("ModelToolBar"));
+    QVERIFY(fileBar && modelBar);
+    QVERIFY(modelBar->actions().isEmpty());
+    QStringList buttons;
+    for (QAction* action : fileBar->actions()) {
+        if (action->isSeparator()) {
+            buttons << QStringLiteral("|");
+            continue;
+        }
+        if (auto* button = qobject_cast<QToolButton*>(fileBar->widgetForAction(action)))
+            buttons << button->objectName();
+    }
+    QCOMPARE(buttons, QStringList({"openActButton", "saveAsActButton", "undoActButton", "redoActButton", "|",
+                                   "mirrActButton", "hollowActButton", "punchingActButton", "textActButton",
+                                   "splitActButton", "FaceGenButton"}));
+    // Each button is followed by its 15 x 15 spacer.
+    QCOMPARE(fileBar->actions().size(), 2 * (buttons.size() - 1) + 1);
+    auto* mirror = window.findChild<QToolButton*>(QStringLiteral("mirrActButton"));
+    QVERIFY(mirror->styleSheet().contains(QLatin1String(":/Platform/Icon/mirror_press.png")));
+    QVERIFY(!QIcon(QStringLiteral(":/Platform/Icon/mirror_press.png")).isNull());
+
+    auto* saveAs = window.findChild<QAction*>(QStringLiteral("saveAsAct"));
+    QCOMPARE(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+S+A")));
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("mirrAct"))->isCheckable(), true);
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("undoAct"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+}
+
+// Commands this program does not carry out are greyed out rather than doing nothing; the undo
+// pair follows the stack.
+void TestModelMainWindow::commandsEnabledByState()
+{
+    ModelMainWindow window;
+    QMenu* file = menuTitled(&window, "&File");
+    for (QAction* action : file->actions()) {
+        if (action->text() == QLatin1String("&Quit"))
+            QVERIFY(action->isEnabled());
+    }
+    for (QAction* action : menuTitled(&window, "Languages")->actions())
+        QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+
+    auto* undo = window.findChild<QAction*>(QStringLiteral("undoAct"));
+    auto* redo = window.findChild<QAction*>(QStringLiteral("redoAct"));
+    auto* stack = window.findChild<QUndoStack*>();
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    stack->push(new NoteCommand(QStringLiteral("move")));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    undo->trigger();
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(redo->isEnabled());
+}
+
+void TestModelMainWindow::undoKeepsPlainTexts()
+{
+    ModelMainWindow window;
+    auto* undo = window.findChild<QAction*>(QStringLiteral("undoAct"));
+    auto* redo = window.findChild<QAction*>(QStringLiteral("redoAct"));
+    window.findChild<QUndoStack*>()->push(new NoteCommand(QStringLiteral("move")));
+    QVERIFY(undo->text() != QLatin1String("Undo"));
+    undo->trigger();
+    QCOMPARE(undo->text(), QStringLiteral("Undo"));
+    QCOMPARE(redo->text(), QStringLiteral("Redo"));
+    redo->trigger();
+    QCOMPARE(undo->text(), QStringLiteral("Undo"));
+    QCOMPARE(redo->text(), QStringLiteral("Redo"));
+}
+
+void TestModelMainWindow::recentFiles_data()
+{
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("most recent first") << QStringList({"/m/a.stl", "/m/b.stl"}) << QStringList({"b.stl", "a.stl"});
+    QTest::newRow("again moves to the top once")
+        << QStringList({"/m/a.stl", "/m/b.stl", "/m/a.stl"}) << QStringList({"a.stl", "b.stl"});
+    QTest::newRow("case tells paths apart")
+        << QStringList({"/m/a.stl", "/m/A.stl"}) << QStringList({"A.stl", "a.stl"});
+    QStringList eleven;
+    QStringList lastTen;
+    for (int i = 0; i < 11; ++i)
+        eleven << QStringLiteral("/m/%1.stl").arg(i);
+    for (int i = 10; i >= 1; --i)
+        lastTen << QStringLiteral("%1.stl").arg(i);
+    QTest::newRow("the eleventh pushes the oldest out") << eleven << lastTen;
+}
+
+void TestModelMainWindow::recentFiles()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, shown);
+    ModelMainWindow window;
+    QMenu* recent = menuTitled(&window, "&Open Recent");
+    QCOMPARE(recent->actions().size(), 10);
+    QVERIFY(visibleTexts(recent).isEmpty());
+    for (const QString& path : added)
+        window.addRecentFile(path);
+    QCOMPARE(visibleTexts(recent), shown);
+    QCOMPARE(recent->actions().first()->data().toString(), added.last());
+}
+
+void TestModelMainWindow::recentFilesSurviveRestart()
+{
+    {
+        ModelMainWindow window;
+        window.addRecentFile(QStringLiteral("/models/first.stl"));
+        window.addRecentFile(QStringLiteral("/models/second.stl"));
+    }
+    ModelMainWindow window;
+    QCOMPARE(visibleTexts(menuTitled(&window, "&Open Recent")), QStringList({"second.stl", "first.stl"}));
+}
+
+void TestModelMainWindow::panelEditsReachProject()
+{
+    ModelMainWindow window;
+    auto* panel = window.findChild<TabToolWidget*>();
+    QVERIFY(panel);
+    ProjectFile* project = window.project();
+
+    ResinPara resin = project->GetResinPara();
+    resin.normalExpTime += 1.5f;
+    emit panel->resinParaChanged(resin);
+    QCOMPARE(project->GetResinPara().normalExpTime, resin.normalExpTime);
+
+    SupportShapePara shape = project->GetSupportShape();
+    shape.top.diameter += 0.25f;
+    emit panel->ChangeSupportShape(shape);
+    QCOMPARE(project->GetSupportShape().top.diameter, shape.top.diameter);
+}
+
+void TestModelMainWindow::languageSwitch()
+{
+    ModelMainWindow window;
+    QMenu* languages = menuTitled(&window, "Languages");
+    QAction* chinese = languages->actions().at(1);
+    chinese->trigger();
+    QVERIFY(chinese->isChecked());
+    QVERIFY(!languages->actions().at(0)->isChecked());
+    // The language change reaches the windows through the event loop.
+    QTRY_COMPARE(menuBarTitles(window).first(), QString::fromUtf8("文件(&F)"));
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("undoAct"))->text(), QString::fromUtf8("撤销"));
+    const QString chineseFont = QApplication::font().family();
+    QVERIFY2(chineseFont == QLatin1String("Microsoft YaHei") || chineseFont == QLatin1String("WenQuanYi Micro Hei"),
+             qPrintable(chineseFont));
+    QCOMPARE(window.project()->GetLanguage(), 1);
+
+    languages->actions().at(0)->trigger();
+    QTRY_COMPARE(menuBarTitles(window).first(), QStringLiteral("&File"));
+    const QString latinFont = QApplication::font().family();
+    QVERIFY2(latinFont == QLatin1String("Arial") || latinFont == QLatin1String("Liberation Sans"), qPrintable(latinFont));
+}
+
+void TestModelMainWindow::storedLanguageAtStart_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("fileMenu");
+    QTest::addColumn<int>("checkedAction");
+    QTest::newRow("English") << 0 << QStringLiteral("&File") << 0;
+    QTest::newRow("Simplified Chinese") << 1 << QString::fromUtf8("文件(&F)") << 1;
+    QTest::newRow("outside the table loads English") << 7 << QStringLiteral("&File") << -1;
+}
+
+void TestModelMainWindow::storedLanguageAtStart()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, fileMenu);
+    QFETCH(int, checkedAction);
+    {
+        ModelMainWindow first;
+        first.project()->SetLanguage(stored);
+    }
+    ModelMainWindow window;
+    QCOMPARE(menuBarTitles(window).first(), fileMenu);
+    const QList<QAction*> shown = menuTitled(&window, fileMenu == QLatin1String("&File") ? "Languages" : QString::fromUtf8("语言"))->actions();
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(shown.at(i)->isChecked(), i == checkedAction);
+    // Leave English behind for the tests that follow.
+    window.project()->SetLanguage(0);
+    shown.at(0)->trigger();
+}
+
+QTEST_MAIN(TestModelMainWindow)
+#include "tst_modelmainwindow.moc"
