@@ -69,13 +69,16 @@ void ConstraintSupportDetect::PlaceContact(const QVector3D &contact, QVector3D &
 {
     const QVector3D n = normal.normalized();
     const QVector3D up(0, 0, 1);
-    // The segment leaves the face turned away from up by the face's own angle, at most by
-    // the complement of the top angle: steep faces get a segment that slants down.
+    // The segment leaves along the face's normal when that lies within the top angle of
+    // straight down, else it is turned down in the normal's vertical plane until it does: a
+    // wall gets a segment slanting down by the top angle, a face that already looks down is
+    // not turned past the vertical.
     const QVector3D axis = QVector3D::crossProduct(up, n);
     const float a = std::acos(std::clamp(QVector3D::dotProduct(up, n), -1.0f, 1.0f));
-    const float b = float(M_PI) / 2.0f - mShape.top.angle * float(M_PI) / 180.0f;
+    const float steepest = float(M_PI) - qDegreesToRadians(mShape.top.angle);
+    const float by = std::max(0.0f, steepest - a);
     const QQuaternion turn =
-        axis.isNull() ? QQuaternion() : QQuaternion::fromAxisAndAngle(axis, qRadiansToDegrees(std::min(a, b)));
+        axis.isNull() ? QQuaternion() : QQuaternion::fromAxisAndAngle(axis.normalized(), qRadiansToDegrees(by));
     const QVector3D dir = turn.rotatedVector(n);
     normal = dir;
 
@@ -256,6 +259,11 @@ TreeShapePara ConstraintSupportDetect::GetTreeShapePara() const
 MidSupportShape ConstraintSupportDetect::GetMidSupportShape() const
 {
     return mShape.mid;
+}
+
+InstNode *ConstraintSupportDetect::Instance() const
+{
+    return mInstance;
 }
 
 QVector3D ConstraintSupportDetect::ContactPoint() const

@@ -12,6 +12,7 @@
 #include "supportrecords.h"
 #include "treeinfo.h"
 
+#include <QPointer>
 #include <QVector3D>
 
 #include <vector>
@@ -57,7 +58,7 @@ public:
     // the one under edit; false when there is none or it is no part that name can reshape.
     static bool ChangeEditedSupportShape(SupportEditSelection &edit, const SupportShapePara &shape);
 
-    InstNode *Instance() const { return mInstance; }
+    InstNode *Instance() const;
     QVector3D ContactPoint() const;
     QVector3D TopPoint() const { return mTop; }
     const std::vector<QVector3D> &Path() const { return mPath; }
@@ -74,7 +75,8 @@ private:
     // The bars to the first neighbour in reach that takes any, and that neighbour's index.
     Bars BraceToNeighbour(TreeElementSupportNode *tree, int &partner) const;
 
-    InstNode *mInstance = nullptr;
+    // Weak: the model may be deleted while the button is still held.
+    QPointer<InstNode> mInstance;
     SupportShapePara mShape;
     MV_AutoSupport::TreeNode *mRoot = nullptr;
     MV_AutoSupport::TreeNode *mContact = nullptr;

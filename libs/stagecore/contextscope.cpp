@@ -5,14 +5,19 @@
 
 ContextScope::ContextScope(QOpenGLContext *context)
 {
-    mPrevious = QOpenGLContext::currentContext();
-    if (!context || context == mPrevious)
+    QOpenGLContext *current = QOpenGLContext::currentContext();
+    if (!context || context == current)
         return;
-    mPreviousSurface = mPrevious ? mPrevious->surface() : nullptr;
-    mSurface = std::make_unique<QOffscreenSurface>();
-    mSurface->setFormat(context->format());
-    mSurface->create();
-    if (context->makeCurrent(mSurface.get()))
+    mPrevious = current;
+    mPreviousSurface = current ? current->surface() : nullptr;
+    QSurface *surface = context->surface();
+    if (!surface) {
+        mSurface = std::make_unique<QOffscreenSurface>();
+        mSurface->setFormat(context->format());
+        mSurface->create();
+        surface = mSurface.get();
+    }
+    if (context->makeCurrent(surface))
         mContext = context;
 }
 
@@ -20,8 +25,9 @@ ContextScope::~ContextScope()
 {
     if (!mContext)
         return;
-    if (mPrevious)
-        mPrevious->makeCurrent(mPreviousSurface);
-    else
+    // Released from the temporary surface, so the context never names a surface that is gone.
+    if (mSurface || !mPrevious)
         mContext->doneCurrent();
+    if (mPrevious && mPreviousSurface)
+        mPrevious->makeCurrent(mPreviousSurface);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Makes an OpenGL context current for the lifetime of the scope and puts back whatever was
-// current before. Nodes free their GPU buffers when they are deleted, and mouse and panel
-// handlers run outside the view's painting, where its context is not current.
+// current before. Nodes make and free their GPU buffers when they are created or deleted, and
+// mouse, panel and menu handlers run outside the view's painting, where its context is not
+// current.
 
 #include <memory>
 
@@ -11,8 +12,8 @@ class QSurface;
 
 class ContextScope {
 public:
-    // Does nothing for a null context or one that is current already; otherwise makes it
-    // current on an offscreen surface of its own.
+    // Does nothing for a null context or one that is current already. A context without a
+    // surface of its own is made current on a temporary offscreen surface.
     explicit ContextScope(QOpenGLContext *context);
     ~ContextScope();
     ContextScope(const ContextScope &) = delete;

@@ -182,6 +182,17 @@ void MouseActionBase::LogPress()
     qCDebug(lcTools) << "mousePressEvent" << mScene->mClipUpper << mScene->mClipLower;
 }
 
+bool MouseActionBase::StartSupportPress(QMouseEvent *event)
+{
+    MouseActionBase::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        StartOrbit(event);
+    if (event->button() != Qt::LeftButton || !mScene->mPickedInfo.node)
+        return false;
+    mPressedNode = mScene->mPickedInfo.node;
+    return true;
+}
+
 void MouseActionBase::ReportSurfacePoint()
 {
     const PickedMeshInfo &pick = mScene->mPickedInfo;

@@ -59,6 +59,9 @@ protected:
     // was selected before.
     bool SelectOnPress(BaseNode *node);
     void LogPress();
+    // The start of a press in the support tools: the base press, an orbit start on the right
+    // button; true, with the pressed node set, only for a left press on a node.
+    bool StartSupportPress(QMouseEvent *event);
 
     // The embossing and punching tools: the point and face normal under the cursor, while it
     // moves over a model and when it is clicked.

@@ -8,7 +8,6 @@
 #include "supporttoolsteps_p.h"
 
 #include <QElapsedTimer>
-#include <QMouseEvent>
 
 MouseSupportAdd::MouseSupportAdd(Scene *scene) : MouseActionBase(scene) {}
 
@@ -31,12 +30,8 @@ InstNode *MouseSupportAdd::PlacementTarget(BaseNode *node)
 
 void MouseSupportAdd::mousePressEvent(QMouseEvent *event)
 {
-    MouseActionBase::mousePressEvent(event);
-    if (event->button() == Qt::RightButton)
-        StartOrbit(event);
-    if (event->button() != Qt::LeftButton || !mScene->mPickedInfo.node)
+    if (!StartSupportPress(event))
         return;
-    mPressedNode = mScene->mPickedInfo.node;
     if (InstNode *last = mScene->GetLastSelectedNode()) {
         if (InstNode *model = last->BackToMainInstNode())
             model->SetSelected(false, QStringLiteral("SupportNode"));

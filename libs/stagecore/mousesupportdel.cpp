@@ -5,8 +5,6 @@
 #include "supporttoolsteps_p.h"
 #include "treeelementsupportnode.h"
 
-#include <QMouseEvent>
-
 namespace {
 const QString kSupports = QStringLiteral("SupportNode");
 }
@@ -22,12 +20,8 @@ void MouseSupportDel::ResetState()
 
 void MouseSupportDel::mousePressEvent(QMouseEvent *event)
 {
-    MouseActionBase::mousePressEvent(event);
-    if (event->button() == Qt::RightButton)
-        StartOrbit(event);
-    if (event->button() != Qt::LeftButton || !mScene->mPickedInfo.node)
+    if (!StartSupportPress(event))
         return;
-    mPressedNode = mScene->mPickedInfo.node;
     auto *part = qobject_cast<SupportNode *>(mPressedNode.data());
     mScene->SelectedOnly(mPressedNode, QStringLiteral("InstNode"));
     SupportNode *support = part ? part->BackToSupportNode() : nullptr;

@@ -4,8 +4,6 @@
 #include "supportnode.h"
 #include "supporttoolsteps_p.h"
 
-#include <QMouseEvent>
-
 MouseSupportEdit::MouseSupportEdit(Scene *scene) : MouseActionBase(scene) {}
 
 MouseSupportEdit::~MouseSupportEdit() = default;
@@ -18,12 +16,8 @@ void MouseSupportEdit::ResetState()
 
 void MouseSupportEdit::mousePressEvent(QMouseEvent *event)
 {
-    MouseActionBase::mousePressEvent(event);
-    if (event->button() == Qt::RightButton)
-        StartOrbit(event);
-    if (event->button() != Qt::LeftButton || !mScene->mPickedInfo.node)
+    if (!StartSupportPress(event))
         return;
-    mPressedNode = mScene->mPickedInfo.node;
     auto *part = qobject_cast<SupportNode *>(mPressedNode.data());
     mScene->SelectedOnly(mPressedNode, QStringLiteral("InstNode"));
     // A click on the support already under edit keeps the part that is being reshaped.

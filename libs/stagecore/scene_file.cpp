@@ -2,7 +2,8 @@
 
 #include "scene.h"
 
-#include "contextguard_p.h"
+#include "constraintsupportdetect.h"
+#include "contextscope.h"
 #include "instnode.h"
 #include "maininstfilter.h"
 #include "scenefile.h"
@@ -16,7 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcScene)
 bool Scene::SaveSceneFile(const QString &path)
 {
     // Boxes, the drop onto the plate and the world meshes come from the transform pass.
-    const ContextGuard context(mShareContext);
+    const ContextScope context(mShareContext);
     delete mSceneFile;
     mSceneFile = new SceneFile(this);
     MainInstFilter::UpdateBBox(mRoot, true);
@@ -31,7 +32,7 @@ bool Scene::SaveSceneFile(const QString &path)
 bool Scene::OpenSceneFile(const QString &path)
 {
     // Declared first, so every node made or dropped here goes with the context current.
-    const ContextGuard context(mShareContext);
+    const ContextScope context(mShareContext);
     delete mSceneFile;
     mSceneFile = new SceneFile(this);
     auto root = std::make_unique<InstNode>();
@@ -48,6 +49,8 @@ bool Scene::OpenSceneFile(const QString &path)
     // Nothing may point into the old tree once it is gone.
     mSelectedNodes.clear();
     mPickedInfo.node = nullptr;
+    mSupportDetect.reset();
+    mSupportEdit = SupportEditSelection();
     delete mRoot;
     mRoot = root.release();
 
