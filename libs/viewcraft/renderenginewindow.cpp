@@ -2,13 +2,26 @@
 
 #include "camerainterface.h"
 #include "instnode.h"
+#include "mouseembosseraddaction.h"
+#include "mouseembosserdelaction.h"
+#include "mousehollowaction.h"
+#include "mousenormalaction.h"
+#include "mousepunchingaction.h"
+#include "mouserotateaction.h"
+#include "mousesplitmeshaction.h"
+#include "mousesupportadd.h"
+#include "mousesupportdel.h"
+#include "mousesupportedit.h"
+#include "renderenginewindow_form.h"
 #include "scene.h"
 #include "supportguard.h"
-#include "renderenginewindow_form.h"
 #include "viewcraftlog_p.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOpenGLShaderProgram>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <QSurfaceFormat>
 #include <QtMath>
 
@@ -41,6 +54,71 @@ RenderEngineWindow::~RenderEngineWindow()
 {
     delete ui;
     ui = nullptr;
+    destroyMouseActions();
+}
+
+void RenderEngineWindow::createMouseActions()
+{
+    destroyMouseActions();
+    mouseActions.insert(QStringLiteral("Normal"), new MouseNormalAction(scene));
+    mouseActions.insert(QStringLiteral("Rotate"), new MouseRotateAction(scene));
+    mouseActions.insert(QStringLiteral("EmbosserAdd"), new MouseEmbosserAddAction(scene));
+    mouseActions.insert(QStringLiteral("EmbosserDel"), new MouseEmbosserDelAction(scene));
+    mouseActions.insert(QStringLiteral("Hollow"), new MouseHollowAction(scene));
+    mouseActions.insert(QStringLiteral("SplitMesh"), new MouseSplitMeshAction(scene));
+    mouseActions.insert(QStringLiteral("PunchingMesh"), new MousePunchingAction(scene));
+    mouseActions.insert(QStringLiteral("SupportAdd"), new MouseSupportAdd(scene));
+    mouseActions.insert(QStringLiteral("SupportDel"), new MouseSupportDel(scene));
+    mouseActions.insert(QStringLiteral("SupportEdit"), new MouseSupportEdit(scene));
+}
+
+void RenderEngineWindow::destroyMouseActions()
+{
+    qDeleteAll(mouseActions);
+    mouseActions.clear();
+}
+
+template <class Event>
+void RenderEngineWindow::toCurrentTool(void (MouseActionInterface::*handler)(Event *), Event *event)
+{
+    MouseActionBase *tool = scene ? mouseActions.value(scene->GetMouseMode()) : nullptr;
+    if (tool)
+        (tool->*handler)(event);
+    update();
+}
+
+void RenderEngineWindow::mousePressEvent(QMouseEvent *event)
+{
+    toCurrentTool(&MouseActionInterface::mousePressEvent, event);
+}
+
+void RenderEngineWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    toCurrentTool(&MouseActionInterface::mouseReleaseEvent, event);
+}
+
+void RenderEngineWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (scene)
+        scene->mMousePos = event->pos();
+    toCurrentTool(&MouseActionInterface::mouseMoveEvent, event);
+}
+
+void RenderEngineWindow::wheelEvent(QWheelEvent *event)
+{
+    toCurrentTool(&MouseActionInterface::wheelEvent, event);
+}
+
+void RenderEngineWindow::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    toCurrentTool(&MouseActionInterface::keyPressEvent, event);
+}
+
+void RenderEngineWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    QWidget::keyReleaseEvent(event);
+    toCurrentTool(&MouseActionInterface::keyReleaseEvent, event);
 }
 
 void RenderEngineWindow::initConnect()
@@ -58,6 +136,7 @@ void RenderEngineWindow::initConnect()
 void RenderEngineWindow::initializeGL()
 {
     RenderBaseWindow::initializeGL();
+    createMouseActions();
     if (scene) {
         scene->SetMouseMode(QStringLiteral("Normal"));
         connect(scene, &Scene::boundUpdate, this, &RenderEngineWindow::sceneBoundUpdated, Qt::UniqueConnection);

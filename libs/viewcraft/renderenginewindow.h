@@ -19,6 +19,7 @@
 class CameraInterface;
 struct LcdMachine;
 class MouseActionBase;
+class MouseActionInterface;
 namespace Ui {
 class RenderEngineWindow;
 }
@@ -62,15 +63,31 @@ public slots:
     void ClearAllModels();
 
 protected:
+    // Each input event goes to the tool of the scene's mouse mode (none for an unknown mode),
+    // then the view repaints. A move first stores its position as the scene's mouse position,
+    // where picking reads it.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void initializeGL() override;
     void paintGL() override;
     virtual void initConnect();
 
+    // One new tool per editing mode for this window's scene; the tools made before are deleted.
+    void createMouseActions();
+    void destroyMouseActions();
+
     Ui::RenderEngineWindow *ui = nullptr;
     QMap<QString, MouseActionBase *> mouseActions;
 
 private:
+    // Hands the event to the tool of the scene's mouse mode, if it has one, and repaints.
+    template <class Event>
+    void toCurrentTool(void (MouseActionInterface::*handler)(Event *), Event *event);
     // Plate width and depth in mm.
     QSizeF plateSize() const;
     // Names the view and turns the camera to it, telling it whether the plate is wider than deep.

@@ -17,6 +17,7 @@
 #include <QOpenGLContext>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -111,6 +112,7 @@ private slots:
     void rotateAngles_data();
     void rotateAngles();
     void rotateRemembersAnglesPerModel();
+    void panelsFollowALoadedScene();
     void faceRotationSwitchesMouseMode();
     void scale_data();
     void scale();
@@ -426,6 +428,38 @@ void TestPanels::rotateRemembersAnglesPerModel()
     panel.SelectedInstChange();
     QCOMPARE(panel.getRotAxis(), QVector3D());
     QVERIFY(panel.hintsShown() || !panel.mDock->isVisible());
+}
+
+void TestPanels::panelsFollowALoadedScene()
+{
+    Open<RotateToolWidget> rotate("rotAct", scene(), window());
+    Open<MoveToolWidget> move("movAct", scene(), window());
+    box({20, 10, 5});
+    rotate.SelectedInstChange();
+    rotate.boxes()[0]->setValue(30);
+    move.SelectedInstChange();
+    move.box("xMoveSpinbox")->setValue(12);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plate.scene"));
+    QVERIFY(scene()->SaveSceneFile(path));
+
+    // The loaded model is a new node: the old one's stored angle must not steer it.
+    QVERIFY(scene()->OpenSceneFile(path));
+    InstNode *loaded = scene()->GetLastSelectedNode();
+    QVERIFY(loaded);
+    rotate.SelectedInstChange();
+    move.SelectedInstChange();
+    QCOMPARE(values(rotate.boxes(), 0), QVector3D(0, 0, 0));
+    QCOMPARE(move.box("xMoveSpinbox")->value(), 12.0);
+
+    // Turning it starts from the orientation it was loaded with.
+    const QQuaternion atLoad = loaded->GetWQuaternion();
+    QSignalSpy turns(&rotate, &RotateToolWidget::rotInstCmd);
+    rotate.boxes()[0]->setValue(15);
+    QCOMPARE(turns.size(), 1);
+    QCOMPARE(turns.at(0).at(0).value<BaseNode *>(), loaded);
+    QVERIFY(sameRotation(turns.at(0).at(1).value<QQuaternion>(), atLoad));
+    QVERIFY(sameRotation(loaded->GetWQuaternion(), turn(1, 0, 0, 15) * atLoad));
 }
 
 void TestPanels::faceRotationSwitchesMouseMode()

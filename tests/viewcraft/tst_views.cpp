@@ -5,13 +5,16 @@
 #include "renderbasewindow.h"
 #include "renderenginewindow.h"
 #include "renderenginewindow_form.h"
+#include "mouseactionbase.h"
 #include "viewerbarswidget.h"
 
 #include <QOpenGLContext>
+#include <QWheelEvent>
 #include <QOpenGLFunctions>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -78,6 +81,10 @@ private slots:
     void clipLimits_data();
     void clipLimits();
     void removeAllSupportsKeepsTheModel();
+    void toolPerMode();
+    void inputGoesToTheModesTool_data();
+    void inputGoesToTheModesTool();
+    void deleteKeyDeletesTheSelection();
 };
 
 void TestViews::sceneLivesWithItsWindow()
@@ -426,6 +433,83 @@ void TestViews::removeAllSupportsKeepsTheModel()
     QVERIFY(supportChildren(model).isEmpty());
     QVERIFY(!hasNullChild(model));
     QCOMPARE(supportChildren(other).size(), 1);
+}
+
+void TestViews::toolPerMode()
+{
+    ShownWindow<OpenEngineWindow> view;
+    QVERIFY(view.ready());
+    const QMap<QString, MouseActionBase *> &tools = view.window->mouseActions;
+    const QStringList modes = {"EmbosserAdd", "EmbosserDel", "Hollow",     "Normal",     "PunchingMesh",
+                               "Rotate",      "SplitMesh",   "SupportAdd", "SupportDel", "SupportEdit"};
+    QCOMPARE(tools.keys(), modes);
+    const QStringList classes = {"MouseEmbosserAddAction", "MouseEmbosserDelAction", "MouseHollowAction",
+                                 "MouseNormalAction",      "MousePunchingAction",    "MouseRotateAction",
+                                 "MouseSplitMeshAction",   "MouseSupportAdd",        "MouseSupportDel",
+                                 "MouseSupportEdit"};
+    for (int i = 0; i < modes.size(); ++i)
+        QCOMPARE(QString::fromLatin1(tools.value(modes[i])->metaObject()->className()), classes[i]);
+    QCOMPARE(view.scene()->GetMouseMode(), QStringLiteral("Normal"));
+}
+
+void TestViews::inputGoesToTheModesTool_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("handled");
+    // The support tools keep keys of their own; the others hold Ctrl for adding to the selection.
+    QTest::addColumn<bool>("tracksCtrl");
+    QTest::newRow("select tool") << QStringLiteral("Normal") << true << true;
+    QTest::newRow("support adding tool") << QStringLiteral("SupportAdd") << true << false;
+    QTest::newRow("facet tool") << QStringLiteral("Rotate") << true << true;
+    QTest::newRow("mode without a tool") << QStringLiteral("Measure") << false << false;
+}
+
+void TestViews::inputGoesToTheModesTool()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, handled);
+    QFETCH(bool, tracksCtrl);
+    ShownWindow<> view;
+    QVERIFY(view.ready());
+    Scene *scene = view.scene();
+    scene->SetMouseMode(mode);
+    const float distance = view.camera->getDistance();
+
+    // Every tool zooms by the wheel: one notch forward brings the camera 20 mm closer.
+    QWheelEvent wheel(QPointF(200, 200), view.window->mapToGlobal(QPoint(200, 200)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.window.get(), &wheel);
+    QCOMPARE(view.camera->getDistance(), handled ? distance - 20.0f : distance);
+
+    // A move is the scene's mouse position for picking, with a tool or without.
+    QMouseEvent move(QEvent::MouseMove, QPointF(123, 145), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.window.get(), &move);
+    QCOMPARE(scene->mMousePos, QPoint(123, 145));
+
+    // A right press leaves the preset views.
+    QTest::mousePress(view.window.get(), Qt::RightButton, Qt::NoModifier, QPoint(130, 150));
+    QTest::mouseRelease(view.window.get(), Qt::RightButton, Qt::NoModifier, QPoint(130, 150));
+    QCOMPARE(scene->mCenterView == QLatin1String("FREE"), handled);
+
+    QTest::keyPress(view.window.get(), Qt::Key_Control);
+    QCOMPARE(scene->mCtrlHeld, tracksCtrl);
+    QTest::keyRelease(view.window.get(), Qt::Key_Control);
+    QVERIFY(!scene->mCtrlHeld);
+}
+
+void TestViews::deleteKeyDeletesTheSelection()
+{
+    ShownWindow<> view;
+    QVERIFY(view.ready());
+    InstNode *kept = view.addBox({5, 5, 5});
+    InstNode *model = view.addBox({10, 10, 10});
+    view.scene()->SelectedOnly(model, QStringLiteral("InstAllNode"));
+    QCOMPARE(view.scene()->GetMeshRoot()->GetChildren().size(), size_t(2));
+
+    QTest::keyClick(view.window.get(), Qt::Key_Delete);
+    const std::vector<BaseNode *> &left = view.scene()->GetMeshRoot()->GetChildren();
+    QCOMPARE(int(std::count(left.begin(), left.end(), kept)), 1);
+    QCOMPARE(int(std::count(left.begin(), left.end(), model)), 0);
 }
 
 // Run with a device pixel ratio of 2 (main's "--high-density").
