@@ -246,6 +246,13 @@ int redPixels(const QImage &image, const QRect &area)
     return count;
 }
 
+// The mouse moved over the window without a button.
+void hover(QWidget *window, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+}
+
 // A step on a shown window with one box model, or a check after the steps.
 using WorldStep = std::function<void(World &, InstNode *model)>;
 
@@ -1010,14 +1017,14 @@ void TestWorldWindow::frameOverlays()
     const QRect legendArea(over + QPoint(2, 2), QSize(100, 100));
 
     // The pick of the frame itself opens the legend at the mouse, only when it is enabled.
-    w.scene()->mMousePos = over;
+    hover(w.window.get(), over);
     const QImage plain = frame(w.window.get());
     QVERIFY(w.scene()->mPickedInfo.node);
     w.window->SetPickingInfoEnable(true);
     const QImage legend = frame(w.window.get());
     QVERIFY(plain.copy(legendArea) != legend.copy(legendArea));
     // Over the empty background nothing is picked and nothing drawn.
-    w.scene()->mMousePos = QPoint(30, 580);
+    hover(w.window.get(), QPoint(30, 580));
     const QImage empty = frame(w.window.get());
     QVERIFY(!w.scene()->mPickedInfo.node);
     w.window->SetPickingInfoEnable(false);
