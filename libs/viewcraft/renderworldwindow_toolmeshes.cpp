@@ -1,7 +1,7 @@
 // The previews of the mesh tools: each lives as a temporary node directly under the scene's
-// root, found by its type, never pickable there (the scene selects models only, so a preview
-// never becomes the current model), its mesh replaced in place while the tool runs. Accepting a preview turns it into a model of its own
-// or attaches it to the model it belongs to.
+// root, found by its type, never pickable there (and never selected: the scene selects models
+// only), its mesh replaced in place while the tool runs. Accepting a preview turns it into a
+// model of its own or attaches it to the model it belongs to.
 
 #include "renderworldwindow.h"
 

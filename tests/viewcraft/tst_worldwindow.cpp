@@ -174,13 +174,20 @@ public:
     {
         mRun->calls << QStringLiteral("getSupportRaft");
         mRun->raftType = type;
-        for (int i = 0; i < mRun->raftVertexArrays; ++i)
-            vertices.push_back(std::make_unique<std::vector<float>>(
-                std::vector<float>{-4, -4, 0, 14, -4, 0, 14, 14, 0, -4, 14, 0, -4, -4, 1, 14, -4, 1, 14, 14, 1, -4, 14, 1}));
-        for (int i = 0; i < mRun->raftIndexArrays; ++i)
-            indices.push_back(std::make_unique<std::vector<int>>(
-                std::vector<int>{0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6,
-                                 3, 0, 4, 3, 4, 7}));
+        // A slab under the model, as one piece of flat arrays.
+        const QSharedPointer<OlTriMesh> slab = boxMesh({-4, -4, 0}, {14, 14, 1});
+        for (int i = 0; i < mRun->raftVertexArrays; ++i) {
+            auto xyz = std::make_unique<std::vector<float>>();
+            for (const auto &v : slab->vertices)
+                xyz->insert(xyz->end(), {v[0], v[1], v[2]});
+            vertices.push_back(std::move(xyz));
+        }
+        for (int i = 0; i < mRun->raftIndexArrays; ++i) {
+            auto triangles = std::make_unique<std::vector<int>>();
+            for (const auto &f : slab->faces)
+                triangles->insert(triangles->end(), {f[0], f[1], f[2]});
+            indices.push_back(std::move(triangles));
+        }
     }
 
 private:
