@@ -3,6 +3,7 @@
 #include "modelmainwindow.h"
 #include "windowgeometry.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -11,6 +12,9 @@ AppMainFrameWindow::AppMainFrameWindow(QWidget* parent)
     : MainWindowFrameless(parent)
 {
     setObjectName(QStringLiteral("AppMainFrameWindow"));
+    QFile style(QStringLiteral(":/AppMainFrameWindow.qss"));
+    if (style.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(style.readAll()));
     QSettings settings;
     settings.beginGroup(QStringLiteral("WindowGeometry"));
     const bool restored = restoreGeometry(settings.value(objectName()).toByteArray());
@@ -31,4 +35,9 @@ void AppMainFrameWindow::setContent(ModelMainWindow* content)
 {
     m_content = content;
     MainWindowFrameless::setContent(content);
+}
+
+void AppMainFrameWindow::openFiles(const QStringList& files)
+{
+    m_content->openFiles(files);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The program's top-level window: the frameless frame around the model main window. It keeps
-// its own geometry in the native settings store.
+// its own geometry in the native settings store and hands the command-line files on.
 
 #include "mainwindowframeless.h"
+
+#include <QStringList>
 
 class ModelMainWindow;
 
@@ -14,6 +16,7 @@ public:
 
     void setContent(ModelMainWindow* content);
     ModelMainWindow* content() const { return m_content; }
+    void openFiles(const QStringList& files);
 
 private:
     // A child of the content area: it dies with the frame.

@@ -31,5 +31,7 @@ int main(int argc, char** argv)
 
     app.frame()->show();
     splash.finish(app.frame());
+    // After the frame is visible, so that the progress windows of the files appear over it.
+    app.openCommandLineFiles();
     return app.exec();
 }

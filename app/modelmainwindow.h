@@ -1,24 +1,28 @@
 #pragma once
-// The model workspace inside the main frame: a splitter with the parameter panel, the menu bar
-// and tool bars, the undo stack and the application's project settings. It is the only place
-// where the panel, the project settings and the views are connected to each other; the
-// connections are made once, at construction.
+// The model workspace inside the main frame: a splitter with the 3D window and the parameter
+// panel, the menu bar and tool bars, the undo stack and the application's project settings. It
+// is the only place where the panel, the project settings and the views are connected to each
+// other; the connections are made once, at construction.
 //
 // Sources by concern: modelmainwindow.cpp (construction, project load and push, layout,
 // connections, teardown), modelmainwindow_actions.cpp (actions, menus, tool bars, texts, recent
-// files), modelmainwindow_languages.cpp (translators and font).
+// files), modelmainwindow_languages.cpp (translators and font), modelmainwindow_files.cpp
+// (opening files).
 
 #include "lcdmachine.h"
+#include "oltrimesh.h"
 #include "uiresources.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QRect>
+#include <QSharedPointer>
 #include <QSize>
 #include <QStringList>
 
 #include <vector>
 
+class ModelFile;
 class ProjectFile;
 class QAction;
 class QMenu;
@@ -26,6 +30,7 @@ class QSplitter;
 class QToolBar;
 class QTranslator;
 class QUndoStack;
+class RenderWorldWindow;
 class TabToolWidget;
 
 class ModelMainWindow : public QMainWindow {
@@ -39,19 +44,30 @@ public:
     void addRecentFile(const QString& path);
     // The application's settings, owned by the window for its whole life.
     ProjectFile* project() const { return mProject; }
+    RenderWorldWindow* renderWorldWindow() const { return mRenderWorldWindow; }
+    // Opens each file in order; without files it asks the user for them.
+    void openFiles(const QStringList& files);
 
 signals:
     void machineTypeSwitched(QString name);
 
 public slots:
+    void OpenFile();
+    // A mesh file goes to the scene through its plugin; every file that exists is recorded in
+    // the recent files, whether it opened or not.
+    void ProcessFile(QString filename);
+    void OpenRecent();
     void exitProgram();
     // The undo stack rebuilds the texts of its actions with each command; both slots give
     // them back their plain names.
     void undoAction();
     void redoAction();
     void languageSwitch();
+    void LoadedMesh(QSharedPointer<OlTriMesh> mesh, QString filepath);
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -76,6 +92,8 @@ private:
     void createConnections();
     void retranslateUi();
     void loadLanguage(int index);
+    bool loadModelPlugin(const QString& suffix);
+    bool importModelFile(const QString& path);
 
     QAction* newAction(const QString& shortcut, Slot slot, bool checkable = false, bool checked = false);
     void addToolButton(QToolBar* bar, QAction* action, const QString& iconBase, const QSize& spacer);
@@ -125,14 +143,24 @@ private:
     QToolBar* mFileToolBar = nullptr;
     QToolBar* mModelToolBar = nullptr;
 
+    RenderWorldWindow* mRenderWorldWindow = nullptr;
     TabToolWidget* mTabToolWidget = nullptr;
     QSplitter* mSplitter = nullptr;
+
+    // The file object of the last open; with those still reading, which stay alive until
+    // their mesh has arrived.
+    QSharedPointer<ModelFile> mModelFile;
+    QList<QSharedPointer<ModelFile>> mReadingFiles;
+    QStringList mModelSuffixes;
+    QStringList mSlicedSuffixes;
 
     ProjectFile* mProject = nullptr;
     LcdMachine mMachine;
     // The primary screen's available rectangle, or the default window rectangle on a first
     // start; the splitter is sized against its width.
     QRect mRect;
+    // No splitter state was stored: the panel is sized when the window first shows.
+    bool mSizePanelOnShow = false;
     // Created here, installed in the application; they stay installed after the window is gone.
     std::vector<QTranslator*> mTranslators;
 };

@@ -4,6 +4,7 @@
 #include "modelmainwindow.h"
 
 #include "projectfile.h"
+#include "renderworldwindow.h"
 #include "shelllanguages.h"
 
 #include <QAction>
@@ -16,7 +17,7 @@
 #include <QUndoStack>
 
 const ModelMainWindow::ToolActionRow ModelMainWindow::kToolActions[9] = {
-    {"openAct", false, "basic", ":/Platform/Icon/open", "Ctrl+O", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "&Open...")},
+    {"openAct", false, "basic", ":/Platform/Icon/open", "Ctrl+O", &ModelMainWindow::OpenFile, QT_TRANSLATE_NOOP("ModelMainWindow", "&Open...")},
     // Handed to QKeySequence as written: Ctrl+S alone is the scene save.
     {"saveAsAct", false, "basic", ":/Platform/Icon/save", "Ctrl+S+A", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "&Save As ...")},
     {"undoAct", false, "basic", ":/Platform/Icon/undo", "Ctrl+Z", &ModelMainWindow::undoAction, QT_TRANSLATE_NOOP("ModelMainWindow", "Undo")},
@@ -51,7 +52,7 @@ void ModelMainWindow::createActions()
     mSaveSceneAct = newAction(QStringLiteral("Ctrl+S"), nullptr);
 
     for (int i = 0; i < mMaxRecentFiles; ++i) {
-        QAction* action = newAction(QString(), nullptr);
+        QAction* action = newAction(QString(), &ModelMainWindow::OpenRecent);
         action->setVisible(false);
         mRecentActs << action;
     }
@@ -98,6 +99,7 @@ void ModelMainWindow::createActions()
     mCustomMachineAct = newAction(QString(), nullptr);
     mResinAct = newAction(QStringLiteral("Alt+R"), nullptr);
 
+    QStringList names;
     for (const ToolActionRow& row : kToolActions) {
         const QString name = QString::fromLatin1(row.name);
         QAction* action = nullptr;
@@ -119,7 +121,12 @@ void ModelMainWindow::createActions()
         mActionMap.insert(name, action);
         if (row.checkable)
             mToolActionMap.insert(name, UIResources::ActionIconPath{QString::fromLatin1(row.iconBase), action});
+        names << name;
     }
+    mRenderWorldWindow->SetToolButtonNameList(names);
+    const QMap<QString, UIResources::ActionIconPath>& viewTools = mRenderWorldWindow->getLightActionMap();
+    for (auto it = viewTools.cbegin(); it != viewTools.cend(); ++it)
+        mToolActionMap.insert(it.key(), it.value());
 
     mAboutAct = newAction(QString(), nullptr);
     mFaceGenAct = newAction(QString(), nullptr);

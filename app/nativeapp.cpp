@@ -53,6 +53,13 @@ bool NativeApp::hasDisplay()
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+void NativeApp::openCommandLineFiles()
+{
+    if (m_argc <= 1)
+        return;
+    m_frame->openFiles(m_arguments.mid(1));
+}
+
 bool NativeApp::event(QEvent* event)
 {
     if (event->type() == QEvent::FileOpen)

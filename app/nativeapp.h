@@ -21,6 +21,8 @@ public:
     static bool hasDisplay();
 
     AppMainFrameWindow* frame() const { return m_frame; }
+    // Opens arguments 1 .. n in command-line order; the program path is never opened.
+    void openCommandLineFiles();
 
 protected:
     // Files handed over by the desktop are ignored: only the command line opens files.

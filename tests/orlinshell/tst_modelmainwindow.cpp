@@ -1,24 +1,40 @@
 // The frame and the model window as a user meets them: where they open, what they remember,
-// the menus and tool bar, which commands can be used, the recent files and the language switch.
+// the menus and tool bar, which commands can be used, the recent files, the language switch,
+// the project's values in the 3D window, the wiring between panel, project and 3D window, and
+// mesh files opened from the command line path.
 
 #include "appmainframewindow.h"
+#include "cameramodel.h"
+#include "instnode.h"
+#include "meshnode.h"
 #include "modelmainwindow.h"
 #include "orltest.h"
+#include "stlfixture.h"
 #include "projectfile.h"
+#include "renderworldwindow.h"
 #include "resinpara.h"
+#include "scene.h"
 #include "supportshapepara.h"
 #include "tabtoolwidget.h"
 #include "windowgeometry.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoCommand>
@@ -65,6 +81,34 @@ public:
     explicit NoteCommand(const QString& text) : QUndoCommand(text) {}
 };
 
+// Closes every message box that comes up and keeps its text.
+class MessageBoxCatcher : public QObject {
+public:
+    MessageBoxCatcher()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible()) {
+                    texts << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+std::vector<BaseNode*> models(ModelMainWindow& window)
+{
+    InstNode* root = window.renderWorldWindow()->getScene()->GetMeshRoot();
+    return root ? root->GetChildren() : std::vector<BaseNode*>();
+}
+
 } // namespace
 
 class TestModelMainWindow : public QObject {
@@ -78,6 +122,7 @@ private slots:
     void defaultRectangle();
     void firstStartOpensCentred();
     void secondStartRestoresBothGeometries();
+    void firstShowFitsPanelForms();
 
     void menusAndToolBar();
     void commandsEnabledByState();
@@ -87,7 +132,12 @@ private slots:
     void recentFiles();
     void recentFilesSurviveRestart();
 
-    void panelEditsReachProject();
+    void panelEditsReachProjectAndView();
+    void viewSupportToolsReachPanel();
+    void projectValuesReachSceneBeforeShow();
+
+    void openFiles_data();
+    void openFiles();
 
     void languageSwitch();
     void storedLanguageAtStart_data();
@@ -159,6 +209,23 @@ void TestModelMainWindow::secondStartRestoresBothGeometries()
     QCOMPARE(frame.geometry(), frameRect);
     ModelMainWindow window;
     QCOMPARE(window.geometry(), windowRect);
+}
+
+void TestModelMainWindow::firstShowFitsPanelForms()
+{
+    ModelMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* area = window.findChild<QScrollArea*>(QStringLiteral("settingScrollArea"));
+    QVERIFY(area);
+    QTRY_VERIFY(area->isVisible());
+    // Once the panel has been sized its forms fit across: no sideways scrolling.
+    QTRY_VERIFY2(!area->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("viewport %1, forms %2").arg(area->viewport()->width()).arg(area->widget()->width())));
+    // And the 3D window, not the panel, takes what the window gains.
+    const int panel = window.findChild<TabToolWidget*>()->width();
+    window.resize(window.width() + 200, window.height());
+    QTRY_COMPARE(window.findChild<TabToolWidget*>()->width(), panel);
 }
 
 void TestModelMainWindow::menusAndToolBar()
@@ -297,12 +364,13 @@ void TestModelMainWindow::recentFilesSurviveRestart()
     QCOMPARE(visibleTexts(menuTitled(&window, "&Open Recent")), QStringList({"second.stl", "first.stl"}));
 }
 
-void TestModelMainWindow::panelEditsReachProject()
+void TestModelMainWindow::panelEditsReachProjectAndView()
 {
     ModelMainWindow window;
     auto* panel = window.findChild<TabToolWidget*>();
     QVERIFY(panel);
     ProjectFile* project = window.project();
+    Scene* scene = window.renderWorldWindow()->getScene();
 
     ResinPara resin = project->GetResinPara();
     resin.normalExpTime += 1.5f;
@@ -313,6 +381,113 @@ void TestModelMainWindow::panelEditsReachProject()
     shape.top.diameter += 0.25f;
     emit panel->ChangeSupportShape(shape);
     QCOMPARE(project->GetSupportShape().top.diameter, shape.top.diameter);
+    QCOMPARE(scene->getSupportShape().top.diameter, shape.top.diameter);
+
+    AutoConfigSlicePara config = project->GetAutoConfigPara();
+    config.para.layerHeight += 0.01f;
+    emit panel->autoConfigParaChanged(config);
+    QCOMPARE(project->GetAutoConfigPara().para.layerHeight, config.para.layerHeight);
+    QCOMPARE(scene->getAutoConfigPara().para.layerHeight, config.para.layerHeight);
+
+    emit panel->ChangeUIMode(QStringLiteral("SupportEdit"));
+    QCOMPARE(scene->GetMouseMode(), QStringLiteral("SupportEdit"));
+}
+
+void TestModelMainWindow::viewSupportToolsReachPanel()
+{
+    ModelMainWindow window;
+    auto* panel = window.findChild<TabToolWidget*>();
+    QSignalSpy modes(panel, &TabToolWidget::ChangeUIMode);
+    emit window.renderWorldWindow()->setToolSupportModify();
+    emit window.renderWorldWindow()->setToolSupportAdd();
+    QCOMPARE(modes.size(), 2);
+    QCOMPARE(modes.at(0).first().toString(), QStringLiteral("SupportEdit"));
+    QCOMPARE(modes.at(1).first().toString(), QStringLiteral("SupportAdd"));
+    // The panel's mode change goes on to the 3D window's scene.
+    QCOMPARE(window.renderWorldWindow()->getScene()->GetMouseMode(), QStringLiteral("SupportAdd"));
+}
+
+// The scene exists before the 3D window is shown, so the project's machine, camera and
+// support values are there before OpenGL starts, and stay after the first frame.
+void TestModelMainWindow::projectValuesReachSceneBeforeShow()
+{
+    const QString machine = LcdMachineTypes[3].type;
+    float diameter = 0;
+    {
+        ModelMainWindow first;
+        first.project()->machineTypeChanged(machine);
+        first.project()->SetCameraType(1);
+        SupportShapePara shape = first.project()->GetSupportShape();
+        shape.top.diameter += 0.5f;
+        diameter = shape.top.diameter;
+        first.project()->ChangeSupportShape(shape);
+    }
+    ModelMainWindow window;
+    Scene* scene = window.renderWorldWindow()->getScene();
+    const auto check = [&] {
+        QCOMPARE(scene->getMachine().type, machine);
+        QVERIFY(dynamic_cast<CameraModel*>(scene->getCamera()));
+        QCOMPARE(scene->getSupportShape().top.diameter, diameter);
+    };
+    check();
+    QSignalSpy frames(window.renderWorldWindow(), &QOpenGLWidget::frameSwapped);
+    window.show();
+    QVERIFY(frames.wait(10000));
+    check();
+}
+
+void TestModelMainWindow::openFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("mesh") << "tetra.stl" << "mesh" << 1 << true << QString();
+    QTest::newRow("suffix in capitals") << "tetra.STL" << "mesh" << 1 << true << QString();
+    QTest::newRow("no plugin for the suffix") << "tetra.obj" << "mesh" << 0 << true
+                                              << "Could not support the file format";
+    QTest::newRow("truncated mesh") << "broken.stl" << "truncated" << 0 << true << "Could not read the file:";
+    QTest::newRow("missing file") << "gone.stl" << "none" << 0 << false << QString();
+    QTest::newRow("a folder") << "folder.stl" << "folder" << 0 << false << QString();
+}
+
+void TestModelMainWindow::openFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(int, added);
+    QFETCH(bool, recorded);
+    QFETCH(QString, message);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    if (kind == QLatin1String("mesh") || kind == QLatin1String("truncated"))
+        QVERIFY(OrlTest::writeTetrahedronStl(path, kind == QLatin1String("truncated")));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(folder.path()).mkdir(name));
+
+    ModelMainWindow window;
+    MessageBoxCatcher boxes;
+    window.openFiles({path});
+    if (added > 0)
+        QTRY_COMPARE(int(models(window).size()), added);
+    if (!message.isEmpty())
+        QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(int(models(window).size()), added);
+    if (message.isEmpty())
+        QCOMPARE(boxes.texts, QStringList());
+    else
+        QVERIFY2(boxes.texts.first().startsWith(message), qPrintable(boxes.texts.first()));
+    const QStringList recent = visibleTexts(menuTitled(&window, "&Open Recent"));
+    QCOMPARE(recent, recorded ? QStringList{name} : QStringList());
+    if (added > 0) {
+        auto* model = dynamic_cast<MeshNode*>(models(window).front());
+        QVERIFY(model);
+        QCOMPARE(model->getFilePath(), path);
+        QCOMPARE(QSettings().value(QStringLiteral("WorkingDir")).toString(), QFileInfo(path).absolutePath());
+    }
 }
 
 void TestModelMainWindow::languageSwitch()

@@ -1,17 +1,26 @@
 // The application object as main() builds it: process-wide names and formats, the frame with
-// the model window inside, and desktop file hand-overs that open nothing.
+// the model window inside, the command-line files opened in order once the frame shows, and
+// desktop file hand-overs that open nothing.
 
 #include "appmainframewindow.h"
 #include "modelmainwindow.h"
 #include "nativeapp.h"
 #include "orltest.h"
+#include "instnode.h"
+#include "meshnode.h"
 #include "projectfile.h"
+#include "renderworldwindow.h"
+#include "scene.h"
+#include "stlfixture.h"
 
 #include <QFileOpenEvent>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QSurfaceFormat>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 class TestNativeApp : public QObject {
     Q_OBJECT
@@ -21,10 +30,22 @@ private slots:
     void debugLinesOffWarningsOn();
     void frameHoldsModelWindow();
     void fileOpenEventOpensNothing();
+    void commandLineFilesOpenInOrder();
 
 private:
     NativeApp* app() const { return static_cast<NativeApp*>(qApp); }
 };
+
+namespace {
+// The command line the application is built with: the program and two mesh files.
+QTemporaryDir* commandLineFolder()
+{
+    static QTemporaryDir folder;
+    return &folder;
+}
+const char* const kFirstMesh = "first.stl";
+const char* const kSecondMesh = "second.stl";
+} // namespace
 
 void TestNativeApp::processWideSettings()
 {
@@ -72,11 +93,36 @@ void TestNativeApp::fileOpenEventOpensNothing()
     QCOMPARE(content->project()->GetRecentFiles(), before);
 }
 
+void TestNativeApp::commandLineFilesOpenInOrder()
+{
+    ModelMainWindow* content = app()->frame()->content();
+    InstNode* root = content->renderWorldWindow()->getScene()->GetMeshRoot();
+    QVERIFY(!root || root->GetChildren().empty());
+    app()->frame()->show();
+    app()->openCommandLineFiles();
+    QTRY_VERIFY(root = content->renderWorldWindow()->getScene()->GetMeshRoot());
+    QTRY_COMPARE(int(root->GetChildren().size()), 2);
+    QStringList paths;
+    for (BaseNode* node : root->GetChildren())
+        paths << dynamic_cast<MeshNode*>(node)->getFilePath();
+    QCOMPARE(paths, QStringList({commandLineFolder()->filePath(kFirstMesh), commandLineFolder()->filePath(kSecondMesh)}));
+    // Most recent first: the second file was opened last; the program itself is not there.
+    QCOMPARE(content->project()->GetRecentFiles(), QStringList({paths.at(1), paths.at(0)}));
+}
+
 int main(int argc, char** argv)
 {
     OrlTest::ScratchFolders folders;
+    QByteArray first = commandLineFolder()->filePath(kFirstMesh).toLocal8Bit();
+    QByteArray second = commandLineFolder()->filePath(kSecondMesh).toLocal8Bit();
+    if (!OrlTest::writeTetrahedronStl(QString::fromLocal8Bit(first))
+        || !OrlTest::writeTetrahedronStl(QString::fromLocal8Bit(second)))
+        return 1;
+    std::vector<char*> commandLine{argv[0], first.data(), second.data(), nullptr};
+    int commandLineCount = 3;
+
     NativeApp::setUpProcess();
-    NativeApp app(argc, argv);
+    NativeApp app(commandLineCount, commandLine.data());
     TestNativeApp test;
     return QTest::qExec(&test, argc, argv);
 }
