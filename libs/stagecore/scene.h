@@ -125,7 +125,7 @@ public:
     void setAutoSupportPara(const AutoSupportParameter &para);
     const AutoSupportParameter &getAutoSupportPara() const;
     // The shape is the process-wide one of the support nodes. In "SupportEdit" the part under
-    // edit is rebuilt in the new shape, with the context current.
+    // edit is rebuilt in the new shape, with the context current, and the pick is dropped.
     void setSupportShape(const SupportShapePara &shape);
     SupportShapePara getSupportShape();
     // Each call writes the file it names.

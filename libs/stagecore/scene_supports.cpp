@@ -31,8 +31,11 @@ void Scene::setSupportShape(const SupportShapePara &shape)
     if (mMouseMode != QLatin1String("SupportEdit"))
         return;
     ContextScope current(mShareContext);
-    if (ConstraintSupportDetect::ChangeEditedSupportShape(mSupportEdit, shape))
-        GetUpdateBound(nullptr, nullptr, false);
+    if (!ConstraintSupportDetect::ChangeEditedSupportShape(mSupportEdit, shape))
+        return;
+    // The reshaped part was rebuilt: the pick may name the old one until the next frame.
+    mPickedInfo.node = nullptr;
+    GetUpdateBound(nullptr, nullptr, false);
 }
 
 void Scene::drawSupportStruct()

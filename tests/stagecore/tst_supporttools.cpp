@@ -738,6 +738,8 @@ void TestSupportTools::editSelection()
     QCOMPARE(rebuilt->GetName(), QString("mid"));
     QVERIFY(near(segmentOf(rebuilt).diameter, 2.5f));
     QVERIFY(sameSegment(segmentOf(otherTrunk), otherBefore));
+    // The pick was on the old trunk; the next frame picks again.
+    QVERIFY(!m_scene->GetPickingMeshInfo()->node);
 
     // The support regenerated: the edit selection finds nothing instead of a freed node.
     SupportGuard::RemoveSupports(m_scene, slab);
