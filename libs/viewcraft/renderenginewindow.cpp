@@ -21,8 +21,8 @@
 #include <QMouseEvent>
 #include <QOpenGLShaderProgram>
 #include <QResizeEvent>
-#include <QWheelEvent>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <algorithm>

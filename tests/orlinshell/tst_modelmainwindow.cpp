@@ -145,6 +145,7 @@ private slots:
 
 private:
     std::unique_ptr<OrlTest::ScratchFolders> m_folders;
+    QTemporaryDir m_pristine;
 };
 
 void TestModelMainWindow::initTestCase()
@@ -153,12 +154,18 @@ void TestModelMainWindow::initTestCase()
     QLoggingCategory::setFilterRules(QStringLiteral("orl.*.debug=false"));
     QCoreApplication::setOrganizationName(QStringLiteral("VELMORIA"));
     QCoreApplication::setApplicationName(QStringLiteral("Orlindesk_V2.1.24"));
+    // The settings tree of a first start, made once (some seventy files written one by one) and
+    // copied into a fresh folder for every test.
+    QVERIFY(m_pristine.isValid());
+    delete new ProjectFile();
+    OrlTest::copyTree(m_folders->appDir(), m_pristine.path());
 }
 
 void TestModelMainWindow::init()
 {
     QSettings().clear();
     m_folders->clearAppDir();
+    OrlTest::copyTree(m_pristine.path(), m_folders->appDir());
 }
 
 void TestModelMainWindow::defaultRectangle_data()

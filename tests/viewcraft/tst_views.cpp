@@ -1,17 +1,17 @@
 #include "viewfixture.h"
 
 #include "leftbarswidget.h"
+#include "mouseactionbase.h"
 #include "rangeslider.h"
 #include "renderbasewindow.h"
 #include "renderenginewindow.h"
 #include "renderenginewindow_form.h"
-#include "mouseactionbase.h"
 #include "viewerbarswidget.h"
 
 #include <QOpenGLContext>
-#include <QWheelEvent>
 #include <QOpenGLFunctions>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <algorithm>
