@@ -85,7 +85,9 @@ private:
                 if (m_firstValue < 0)
                     m_firstValue = value;
                 if (progressShot.isNull() && value >= m_firstValue + 10 && value < 90) {
-                    progressShot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                    // The screen under the program's frame, with the dialog over it.
+                    const QRect frame = static_cast<NativeApp *>(qApp)->frame()->frameGeometry();
+                    progressShot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(frame);
                     progressAtShot = value;
                 }
             }
