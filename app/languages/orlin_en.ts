@@ -183,5 +183,37 @@
         <source>&amp;Machine Type</source>
         <translation>&amp;Machine Type</translation>
     </message>
+    <message>
+        <source>All files</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>mesh files</source>
+        <translation>mesh files</translation>
+    </message>
+    <message>
+        <source>Sliced files</source>
+        <translation>Sliced files</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Could not support the file format</source>
+        <translation>Could not support the file format</translation>
+    </message>
+    <message>
+        <source>Importing stl file:</source>
+        <translation>Importing stl file:</translation>
+    </message>
+    <message>
+        <source>Could not read the file:</source>
+        <translation>Could not read the file:</translation>
+    </message>
 </context>
 </TS>

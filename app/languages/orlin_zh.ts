@@ -183,5 +183,37 @@
         <source>&amp;Machine Type</source>
         <translation>机型(&amp;M)</translation>
     </message>
+    <message>
+        <source>All files</source>
+        <translation>所有文件</translation>
+    </message>
+    <message>
+        <source>mesh files</source>
+        <translation>模型文件</translation>
+    </message>
+    <message>
+        <source>Sliced files</source>
+        <translation>切片文件</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Could not support the file format</source>
+        <translation>不支持该文件格式</translation>
+    </message>
+    <message>
+        <source>Importing stl file:</source>
+        <translation>正在导入stl文件:</translation>
+    </message>
+    <message>
+        <source>Could not read the file:</source>
+        <translation>无法读取文件:</translation>
+    </message>
 </context>
 </TS>

@@ -7,7 +7,6 @@
 #include "supportappdir.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -66,17 +65,6 @@ QStringList files(const QString &dir)
     return QDir(dir).entryList(QDir::Files, QDir::Name);
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(source, target);
-    }
-}
-
 const QString kKite = LcdMachineTypes[0].type;
 
 } // namespace
@@ -133,13 +121,13 @@ void TestProjectFile::initTestCase()
     // copied into a fresh root for every test.
     QVERIFY(m_pristine.isValid());
     ProjectFile created;
-    copyTree(root(), m_pristine.path());
+    OrlTest::copyTree(root(), m_pristine.path());
 }
 
 void TestProjectFile::init()
 {
     m_folders->clearAppDir();
-    copyTree(m_pristine.path(), root());
+    OrlTest::copyTree(m_pristine.path(), root());
     QDir(m_folders->tempDir()).removeRecursively();
     QDir().mkpath(m_folders->tempDir());
 }

@@ -9,6 +9,7 @@
 
 #include "bottomsupportnode.h"
 #include "elementsupportnode.h"
+#include "hollownode.h"
 #include "topsupportnode.h"
 #include "treebranchsupportnode.h"
 
@@ -180,6 +181,7 @@ private slots:
     void placements_data();
     void placements();
     void placementThroughThePickBuffer();
+    void placementInACavity();
     void middleSegmentCheck();
     void placementLivesFromPressToRelease();
     void neighboursInRange_data();
@@ -387,6 +389,33 @@ void TestSupportTools::placementThroughThePickBuffer()
     press(*m_add, Qt::LeftButton, above);
     QVERIFY(!m_scene->mSupportDetect);
     QCOMPARE(treesOf(model).size(), 1);
+}
+
+// A click on a cavity's ceiling gives the cavity a tree of its own, standing on its floor; a
+// click on a support adds nothing.
+void TestSupportTools::placementInACavity()
+{
+    InstNode *model = addSolid("cube on the plate");
+    auto cavityMesh = QSharedPointer<OlTriMesh>::create();
+    appendBox(*cavityMesh, QVector3D(-3, -3, 2), QVector3D(3, 3, 8), true);
+    auto *cavity = new HollowNode(new Object3D(cavityMesh, nullptr));
+    cavity->SetType("hollowNode");
+    model->AddChildNode(cavity);
+    pressAt(cavity, QVector3D(0, 0, 8), QVector3D(0, 0, -1));
+    const ConstraintSupportDetect *detect = m_scene->mSupportDetect.get();
+    QVERIFY(detect && detect->IsValid());
+    QCOMPARE(detect->Instance(), static_cast<InstNode *>(cavity));
+    QVERIFY2(near(detect->Path()[1], QVector3D(0, 0, 2)), qPrintable(text(detect->Path()[1])));
+    QCOMPARE(treesOf(cavity).size(), 1);
+    QVERIFY(treesOf(model).isEmpty());
+    QVERIFY(!cavity->GetSpatialSpace()->isStale());
+    QCOMPARE(m_scene->GetSelectedNodes(), QList<BaseNode *>({model}));
+    release(*m_add, Qt::LeftButton, QPoint());
+
+    SupportNode *trunk = findPart(treesOf(cavity).first(), "mid", is<TreeElementSupportNode>);
+    pressAt(trunk, QVector3D(0, 0, 5), QVector3D(0, 0, -1));
+    QVERIFY(!m_scene->mSupportDetect);
+    QCOMPARE(treesOf(cavity).size(), 1);
 }
 
 // The trunk check on its own: the ledge blocks the way down from the arm, the plate does not.

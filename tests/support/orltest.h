@@ -33,6 +33,9 @@ private:
     QString m_appSubfolder;
 };
 
+// Copies every file below from into the same place below to, making the folders on the way.
+void copyTree(const QString &from, const QString &to);
+
 // The key=value lines of one section of an INI file, sorted; empty when the file or the
 // section is missing.
 QStringList iniSection(const QString &path, const QString &name);
