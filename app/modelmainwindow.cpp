@@ -86,7 +86,11 @@ void ModelMainWindow::loadProject()
     loadLanguage(mProject->GetLanguage());
     mMachine = mProject->GetMachine();
     mRecentFiles = mProject->GetRecentFiles();
+    pushProject();
+}
 
+void ModelMainWindow::pushProject()
+{
     mRenderWorldWindow->SetMachine(mMachine);
     mTabToolWidget->SetMachine(mMachine);
     mTabToolWidget->SetResinTypeList(mProject->GetResinTypeList());
@@ -136,6 +140,11 @@ void ModelMainWindow::createConnections()
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportDelete, mTabToolWidget, &TabToolWidget::SetToolSupportDelete);
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportModify, mTabToolWidget, &TabToolWidget::SetToolSupportModify);
     connect(this, &ModelMainWindow::machineTypeSwitched, mProject, &ProjectFile::machineTypeChanged);
+    // Every transform of the 3D window becomes an undo step.
+    connect(mRenderWorldWindow, &RenderWorldWindow::moveInstCmd, this, &ModelMainWindow::moveInstCmd);
+    connect(mRenderWorldWindow, &RenderWorldWindow::rotInstCmd, this, &ModelMainWindow::rotInstCmd);
+    connect(mRenderWorldWindow, &RenderWorldWindow::scaleInstCmd, this, &ModelMainWindow::scaleInstCmd);
+    connect(mRenderWorldWindow, &RenderWorldWindow::mirrInstCmd, this, &ModelMainWindow::mirrInstCmd);
 
     // The panel's edits reach the project, which stores and saves them, and the 3D window where
     // it uses them; the records the project loads come back to both.

@@ -73,6 +73,22 @@ bool ModelMainWindow::loadModelPlugin(const QString& suffix)
     return !mModelFile.isNull();
 }
 
+void ModelMainWindow::keepRunningFile()
+{
+    // The window holds only the newest file object; one still running when the next open or
+    // save replaces it would be released under its worker.
+    mRunningFiles << mModelFile;
+}
+
+void ModelMainWindow::releaseRunningFile(QObject* source)
+{
+    // Its deleter is deferred, so the object outlives the signal being delivered.
+    for (int i = 0; i < mRunningFiles.size(); ++i) {
+        if (mRunningFiles.at(i)->GetQObject() == source)
+            mRunningFiles.removeAt(i--);
+    }
+}
+
 bool ModelMainWindow::importModelFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -85,10 +101,8 @@ bool ModelMainWindow::importModelFile(const QString& path)
     bar->useCancelButton(false);
     bar->setDescription(tr("Importing stl file:") + info.fileName());
 
-    // The window keeps only the newest file object; one still reading when the next open
-    // replaces it is kept here until its mesh has arrived.
     QSharedPointer<ModelFile> file = mModelFile;
-    mReadingFiles << file;
+    keepRunningFile();
     QObject* source = file->GetQObject();
     connect(source, SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>,QString)), this,
             SLOT(LoadedMesh(QSharedPointer<OlTriMesh>,QString)));
@@ -102,11 +116,7 @@ bool ModelMainWindow::importModelFile(const QString& path)
 
 void ModelMainWindow::LoadedMesh(QSharedPointer<OlTriMesh> mesh, QString filepath)
 {
-    // The file object is done; it is released later by its deleter, after this signal.
-    for (int i = 0; i < mReadingFiles.size(); ++i) {
-        if (mReadingFiles.at(i)->GetQObject() == sender())
-            mReadingFiles.removeAt(i--);
-    }
+    releaseRunningFile(sender());
     // A damaged or truncated file gives no mesh or one without faces: say so, add nothing.
     if (!mesh || mesh->faces.empty()) {
         QMessageBox::information(this, tr("Error"), tr("Could not read the file:") + QLatin1Char(' ') + filepath,
