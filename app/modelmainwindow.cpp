@@ -4,6 +4,8 @@
 #include "projectfile.h"
 #include "renderworldwindow.h"
 #include "scene.h"
+#include "slicedimagescene.h"
+#include "slicingengineview.h"
 #include "tabtoolwidget.h"
 #include "windowgeometry.h"
 
@@ -48,8 +50,10 @@ ModelMainWindow::ModelMainWindow(QWidget* parent)
     qRegisterMetaType<QSharedPointer<OlTriMesh>>("QSharedPointer<OlTriMesh>");
     mModelSuffixes = QStringList{QStringLiteral("stl"), QStringLiteral("obj")};
 
+    mSlicedImageScene = new SlicedImageScene(nullptr);
     // Its scene exists from here on, so the project's values reach it before OpenGL starts.
     mRenderWorldWindow = new RenderWorldWindow(nullptr);
+    mSlicingEngineView = new SlicingEngineView(mRenderWorldWindow, nullptr);
     mTabToolWidget = new TabToolWidget(this);
     setAcceptDrops(true);
 
@@ -67,6 +71,10 @@ ModelMainWindow::~ModelMainWindow()
     QSettings settings;
     if (mSplitter)
         settings.setValue(kSplitterKey, mSplitter->saveState());
+    delete mSlicingEngineView;
+    mSlicingEngineView = nullptr;
+    delete mSlicedImageScene;
+    mSlicedImageScene = nullptr;
     // Deletes its scene with its own context current.
     delete mRenderWorldWindow;
     mRenderWorldWindow = nullptr;
@@ -105,10 +113,13 @@ void ModelMainWindow::pushProject()
 
 void ModelMainWindow::initLayout()
 {
+    mSlicingEngineView->SetScene(mSlicedImageScene);
+    mSlicingEngineView->hide();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     mSplitter = new QSplitter(Qt::Horizontal, central);
+    mSplitter->addWidget(mSlicingEngineView);
     mSplitter->addWidget(mRenderWorldWindow);
     mSplitter->addWidget(mTabToolWidget);
     mSplitter->setHandleWidth(2);
@@ -128,17 +139,24 @@ void ModelMainWindow::initLayout()
     mRenderWorldWindow->getScene()->SetCameraType(mProject->GetCameraType());
     // The 3D window takes what the window gains or loses. On a first start the panel gets the
     // width its forms need once it is laid out: Qt's own split would cut them off.
-    mSplitter->setStretchFactor(0, 1);
-    mSplitter->setStretchFactor(1, 0);
+    mSplitter->setStretchFactor(0, 0);
+    mSplitter->setStretchFactor(1, 1);
+    mSplitter->setStretchFactor(2, 0);
     mSizePanelOnShow = !mSplitter->restoreState(settings.value(kSplitterKey).toByteArray());
 }
 
 void ModelMainWindow::createConnections()
 {
+    // The layer view follows either handle of the 3D window's layer slider, at whole layers.
+    const auto showLayer = [this](float layer) { mSlicingEngineView->ValueChanged(static_cast<int>(layer)); };
+    connect(mRenderWorldWindow, &RenderEngineWindow::upValueChanged, mSlicingEngineView, showLayer);
+    connect(mRenderWorldWindow, &RenderEngineWindow::lowerValueChanged, mSlicingEngineView, showLayer);
     // The 3D window's support tools check the matching button of the panel.
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportAdd, mTabToolWidget, &TabToolWidget::SetToolSupportAdd);
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportDelete, mTabToolWidget, &TabToolWidget::SetToolSupportDelete);
     connect(mRenderWorldWindow, &RenderWorldWindow::setToolSupportModify, mTabToolWidget, &TabToolWidget::SetToolSupportModify);
+    // A file dropped on the 3D window, or the preview of a finished slicing run.
+    connect(mRenderWorldWindow, &RenderWorldWindow::processFile, this, &ModelMainWindow::ProcessFile);
     connect(this, &ModelMainWindow::machineTypeSwitched, mProject, &ProjectFile::machineTypeChanged);
     // Every transform of the 3D window becomes an undo step.
     connect(mRenderWorldWindow, &RenderWorldWindow::moveInstCmd, this, &ModelMainWindow::moveInstCmd);
@@ -181,7 +199,7 @@ void ModelMainWindow::showEvent(QShowEvent* event)
     // After the pending polish and layout requests, when the application's style sheet counts.
     QTimer::singleShot(0, this, [this] {
         const int panel = panelWidth(mTabToolWidget);
-        mSplitter->setSizes({qMax(0, mSplitter->width() - panel), panel});
+        mSplitter->setSizes({0, qMax(0, mSplitter->width() - panel), panel});
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The model workspace inside the main frame: a splitter with the 3D window and the parameter
-// panel, the menu bar and tool bars, the undo stack and the application's project settings. It
+// The model workspace inside the main frame: a splitter with the live layer view, the 3D window
+// and the parameter panel, the menu bar and tool bars, the undo stack and the application's project settings. It
 // is the only place where the panel, the project settings and the views are connected to each
 // other; the connections are made once, at construction.
 //
@@ -39,6 +39,8 @@ class QToolBar;
 class QTranslator;
 class QUndoStack;
 class RenderWorldWindow;
+class SlicedImageScene;
+class SlicingEngineView;
 class TabToolWidget;
 
 class ModelMainWindow : public QMainWindow {
@@ -177,7 +179,11 @@ private:
     QToolBar* mFileToolBar = nullptr;
     QToolBar* mModelToolBar = nullptr;
 
+    // Owned: the scene, the layer view and the 3D window are deleted by the destructor, in that
+    // order; the layer view and the 3D window sit in the splitter.
+    SlicedImageScene* mSlicedImageScene = nullptr;
     RenderWorldWindow* mRenderWorldWindow = nullptr;
+    SlicingEngineView* mSlicingEngineView = nullptr;
     TabToolWidget* mTabToolWidget = nullptr;
     QSplitter* mSplitter = nullptr;
 

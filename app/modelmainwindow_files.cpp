@@ -1,5 +1,6 @@
-// Files the user opens: the dialog, the command line and the recent files all go through
-// ProcessFile; a mesh file is read by the mesh plugin of its suffix on the plugin's own thread.
+// Files the user opens: the dialog, the command line, the recent files and drops on the 3D
+// window all go through ProcessFile; a mesh file is read by the mesh plugin of its suffix on the
+// plugin's own thread.
 
 #include "modelmainwindow.h"
 

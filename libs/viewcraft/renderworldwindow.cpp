@@ -48,6 +48,7 @@ RenderWorldWindow::~RenderWorldWindow()
 void RenderWorldWindow::initConnect()
 {
     connect(ui->leftBarsWidget, &LeftBarsWidget::doAction, this, &RenderWorldWindow::doAction);
+    connect(ui->leftBarsWidget, &LeftBarsWidget::doSlice, this, &RenderWorldWindow::doSlice);
 }
 
 void RenderWorldWindow::initializeGL()

@@ -65,6 +65,9 @@ public:
     // Every model with its world transformation applied.
     void SaveModelFile(QSharedPointer<ModelFile> file);
     QImage PreviewImage(int width, int height);
+    // The slicer of the last run, or one made now on the scene (with no folder) when there is
+    // none. Valid until the next run, a cancel or the window's end: ask again before each use.
+    GpuSlicer *GetSlicer();
 
     void drawLegend();
     void drawSplitMeshLine();
@@ -84,10 +87,19 @@ signals:
     void setToolSupportAdd();
     void setToolSupportModify();
     void setToolSupportDelete();
+    // The user asked to preview the sliced file just written.
+    void processFile(QString path);
 
 public slots:
     // Shows the panel of that name, or hides it when it is shown; other names do nothing.
     void toolBarButtonClicked(QString name);
+    // Asks for the sliced file to write for the selected model, then slices
+    // (renderworldwindow_slice.cpp).
+    void doSlice();
+    // The second phase of a run, once every layer is stored: the plugin packs the container.
+    void SaveSlicedFile();
+    // Starts a run writing filepath, with progress and cancel in one dialog.
+    void GenerateSlicedImages(const QString &filepath);
     void toolBarWidgetUpdate();
     // The tool bar is hidden in the three support modes.
     void ChangeUiMode(QString uimode);
@@ -125,6 +137,10 @@ protected:
     void createToolsWidgets();
     void showToolBarWidget(ToolBarWidget *widget);
     QPoint getFramelessWorldPoint();
+    // Seams for the tests: the save dialog of the slicing run and its closing messages.
+    virtual QString askSlicedFilePath(const QString &proposed, const QString &filter);
+    virtual bool askPreviewSlicedFile(const QString &report);
+    virtual void showSlicingFailed(const QString &message);
 
     PreviewRender *previewRender = nullptr;
     bool pickingInfoEnable = false;
@@ -143,4 +159,9 @@ private:
     InstNode *temporaryNode(const QString &type);
     // New bounds, layer heights and clip range after the scene's contents changed.
     void boundsChanged();
+    // "/" and the selected model's file name ("unknow" without one); "/" alone without a model.
+    QString GetPrefixFileName();
+    // The end of a run: the report of print time and volume, or the failure said once.
+    void slicingComplete(const QString &folder);
+    void slicingFailed(const QString &path);
 };

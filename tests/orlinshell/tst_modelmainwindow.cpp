@@ -14,6 +14,7 @@
 #include "renderworldwindow.h"
 #include "resinpara.h"
 #include "scene.h"
+#include "slicingengineview.h"
 #include "supportshapepara.h"
 #include "tabtoolwidget.h"
 #include "windowgeometry.h"
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +225,13 @@ void TestModelMainWindow::firstShowFitsPanelForms()
     ModelMainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Left to right: the live layer view, hidden until asked for, the 3D window, the panel.
+    auto* splitter = window.findChild<QSplitter*>();
+    QCOMPARE(splitter->count(), 3);
+    QVERIFY(qobject_cast<SlicingEngineView*>(splitter->widget(0)));
+    QVERIFY(splitter->widget(0)->isHidden());
+    QCOMPARE(splitter->widget(1), window.renderWorldWindow());
+    QVERIFY(qobject_cast<TabToolWidget*>(splitter->widget(2)));
     auto* area = window.findChild<QScrollArea*>(QStringLiteral("settingScrollArea"));
     QVERIFY(area);
     QTRY_VERIFY(area->isVisible());
@@ -412,6 +421,10 @@ void TestModelMainWindow::viewSupportToolsReachPanel()
     QCOMPARE(modes.at(1).first().toString(), QStringLiteral("SupportAdd"));
     // The panel's mode change goes on to the 3D window's scene.
     QCOMPARE(window.renderWorldWindow()->getScene()->GetMouseMode(), QStringLiteral("SupportAdd"));
+
+    // Moving the layer slider before anything was sliced reaches the layer view harmlessly.
+    emit window.renderWorldWindow()->upValueChanged(12.9f);
+    emit window.renderWorldWindow()->lowerValueChanged(0.5f);
 }
 
 // The scene exists before the 3D window is shown, so the project's machine, camera and
@@ -450,14 +463,16 @@ void TestModelMainWindow::openFiles_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<bool>("recorded");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("fromView");
 
-    QTest::newRow("mesh") << "tetra.stl" << "mesh" << 1 << true << QString();
-    QTest::newRow("suffix in capitals") << "tetra.STL" << "mesh" << 1 << true << QString();
+    QTest::newRow("mesh") << "tetra.stl" << "mesh" << 1 << true << QString() << false;
+    QTest::newRow("mesh dropped on the 3D window") << "tetra.stl" << "mesh" << 1 << true << QString() << true;
+    QTest::newRow("suffix in capitals") << "tetra.STL" << "mesh" << 1 << true << QString() << false;
     QTest::newRow("no plugin for the suffix") << "tetra.obj" << "mesh" << 0 << true
-                                              << "Could not support the file format";
-    QTest::newRow("truncated mesh") << "broken.stl" << "truncated" << 0 << true << "Could not read the file:";
-    QTest::newRow("missing file") << "gone.stl" << "none" << 0 << false << QString();
-    QTest::newRow("a folder") << "folder.stl" << "folder" << 0 << false << QString();
+                                              << "Could not support the file format" << false;
+    QTest::newRow("truncated mesh") << "broken.stl" << "truncated" << 0 << true << "Could not read the file:" << false;
+    QTest::newRow("missing file") << "gone.stl" << "none" << 0 << false << QString() << false;
+    QTest::newRow("a folder") << "folder.stl" << "folder" << 0 << false << QString() << false;
 }
 
 void TestModelMainWindow::openFiles()
@@ -475,9 +490,13 @@ void TestModelMainWindow::openFiles()
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir(folder.path()).mkdir(name));
 
+    QFETCH(bool, fromView);
     ModelMainWindow window;
     MessageBoxCatcher boxes;
-    window.openFiles({path});
+    if (fromView)
+        emit window.renderWorldWindow()->processFile(path);
+    else
+        window.openFiles({path});
     if (added > 0)
         QTRY_COMPARE(int(models(window).size()), added);
     if (!message.isEmpty())

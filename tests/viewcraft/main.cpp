@@ -14,6 +14,7 @@ QObject *makeViewsTest();
 QObject *makeHighDensityTest();
 QObject *makePanelsTest();
 QObject *makeWorldWindowTest();
+QObject *makeWorldSlicingTest();
 
 // "--high-density" runs the device-pixel tests with a scale factor of 2 instead of the rest.
 int main(int argc, char **argv)
@@ -40,7 +41,8 @@ int main(int argc, char **argv)
 
     int failures = 0;
     const auto makers = highDensity ? std::vector<QObject *(*)()>{makeHighDensityTest}
-                                    : std::vector<QObject *(*)()>{makeViewsTest, makePanelsTest, makeWorldWindowTest};
+                                    : std::vector<QObject *(*)()>{makeViewsTest, makePanelsTest, makeWorldWindowTest,
+                                                                  makeWorldSlicingTest};
     for (auto make : makers) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), count, args.data());
