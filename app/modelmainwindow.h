@@ -27,12 +27,14 @@
 #include <vector>
 
 class BaseNode;
+class LoadingBar;
 class ModelFile;
 class ProjectFile;
 class QAction;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QFileInfo;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -127,8 +129,10 @@ private:
     bool loadModelPlugin(const QString& suffix);
     bool importModelFile(const QString& path);
     bool exportModelFile(const QString& path);
-    // The newest file object is kept until its completion signal, whose slot releases it here.
-    void keepRunningFile();
+    // Finds the plugin for the file's suffix, remembers its folder and shows the progress bar of
+    // the read or write; null without a plugin. The new file object is kept until its completion
+    // signal, whose slot releases it through releaseRunningFile.
+    LoadingBar* startModelFile(const QFileInfo& info, const QString& description);
     void releaseRunningFile(QObject* source);
 
     QAction* newAction(const QString& shortcut, Slot slot, bool checkable = false, bool checked = false);

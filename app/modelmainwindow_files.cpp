@@ -74,11 +74,21 @@ bool ModelMainWindow::loadModelPlugin(const QString& suffix)
     return !mModelFile.isNull();
 }
 
-void ModelMainWindow::keepRunningFile()
+LoadingBar* ModelMainWindow::startModelFile(const QFileInfo& info, const QString& description)
 {
+    if (!loadModelPlugin(info.suffix()))
+        return nullptr;
+    QSettings().setValue(kWorkingDir, info.absolutePath());
+
+    auto* bar = new LoadingBar(0, 100, true);
+    bar->setAttribute(Qt::WA_DeleteOnClose);
+    bar->useCancelButton(false);
+    bar->setDescription(description + info.fileName());
+    connect(mModelFile->GetQObject(), SIGNAL(setProgress(qint64,qint64)), bar, SLOT(setProgress(qint64,qint64)));
     // The window holds only the newest file object; one still running when the next open or
     // save replaces it would be released under its worker.
     mRunningFiles << mModelFile;
+    return bar;
 }
 
 void ModelMainWindow::releaseRunningFile(QObject* source)
@@ -92,23 +102,14 @@ void ModelMainWindow::releaseRunningFile(QObject* source)
 
 bool ModelMainWindow::importModelFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!loadModelPlugin(info.suffix()))
+    LoadingBar* bar = startModelFile(QFileInfo(path), tr("Importing stl file:"));
+    if (!bar)
         return false;
-    QSettings().setValue(kWorkingDir, info.absolutePath());
-
-    auto* bar = new LoadingBar(0, 100, true);
-    bar->setAttribute(Qt::WA_DeleteOnClose);
-    bar->useCancelButton(false);
-    bar->setDescription(tr("Importing stl file:") + info.fileName());
-
     QSharedPointer<ModelFile> file = mModelFile;
-    keepRunningFile();
     QObject* source = file->GetQObject();
     connect(source, SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>,QString)), this,
             SLOT(LoadedMesh(QSharedPointer<OlTriMesh>,QString)));
     connect(source, SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>,QString)), bar, SLOT(close()));
-    connect(source, SIGNAL(setProgress(qint64,qint64)), bar, SLOT(setProgress(qint64,qint64)));
 
     file->Open(path, QIODevice::ReadOnly);
     file->StartRead();

@@ -40,22 +40,13 @@ void ModelMainWindow::SaveAsFile()
 
 bool ModelMainWindow::exportModelFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!loadModelPlugin(info.suffix()))
+    LoadingBar* bar = startModelFile(QFileInfo(path), tr("Saving model file:"));
+    if (!bar)
         return false;
-    QSettings().setValue(kWorkingDir, info.absolutePath());
-
-    auto* bar = new LoadingBar(0, 100, true);
-    bar->setAttribute(Qt::WA_DeleteOnClose);
-    bar->useCancelButton(false);
-    bar->setDescription(tr("Saving model file:") + info.fileName());
-
     QSharedPointer<ModelFile> file = mModelFile;
-    keepRunningFile();
     QObject* source = file->GetQObject();
     connect(source, SIGNAL(WriteCompleted(uint)), this, SLOT(WriteCompleted(quint32)));
     connect(source, SIGNAL(WriteCompleted(uint)), bar, SLOT(close()));
-    connect(source, SIGNAL(setProgress(qint64,qint64)), bar, SLOT(setProgress(qint64,qint64)));
 
     file->Open(path, QIODevice::WriteOnly);
     file->WriteHeader();
