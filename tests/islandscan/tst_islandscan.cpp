@@ -1,4 +1,5 @@
 #include "boxmesh.h"
+#include "../layerview/fakeslicedfile.h"
 #include "checklandthread.h"
 #include "conncomanalysis.h"
 #include "gpuslicer.h"
@@ -161,50 +162,20 @@ int countColour(const QImage &image, QRgb colour)
     return count;
 }
 
-// Layers made in code; a layer listed in `broken` cannot be decoded.
-class FakeSlicedFile : public SlicedFile {
-public:
-    QVector<QImage> layers;
-    QSet<int> broken;
-
-    QObject *GetQObject() override { return this; }
-    QString GetFilePath() const override { return QStringLiteral("fake.olk"); }
-    void SetStepCallback(std::function<void(int)>) override {}
-    bool SetMachineFile(const QString &) override { return false; }
-    bool SetSliceParaFile(const QString &) override { return false; }
-    void SetLayerCount(int) override {}
-    bool SetLayerParaFile(const QString &) override { return false; }
-    bool SetPreviewImage(QImage &) override { return false; }
-    bool WriteFile(const QString &) override { return false; }
-    bool Open(const QString &, QIODevice::OpenMode) override { return true; }
-    bool Close() override { return true; }
-    QString GetLayerFileName(int) const override { return QString(); }
-    bool ReadHeaders(const QString &) override { return true; }
-    bool ExtractFiles(const QString &) override { return false; }
-    bool ExportMachineFile(const QString &) override { return false; }
-    bool ExportSliceParaFile(const QString &) override { return false; }
-    bool ExportPrintInfo(const QString &) override { return false; }
-    bool GetPreviewImage(QImage &, const QString &) override { return false; }
-    bool GetLayerImage(QImage *out, int layer) override
-    {
-        if (layer < 0 || layer >= layers.size() || broken.contains(layer))
-            return false;
-        *out = layers[layer];
-        return true;
-    }
-    bool GetLayerBits(QBitArray &, int) override { return false; }
-    bool GetPerLayerPara(PerLayerPara &, int) override { return false; }
-    bool GetLayerParaState(bool *) override { return false; }
-    int GetLayerCount() const override { return layers.size(); }
-};
-
 // Three layers: a plate, a block on part of it, and a layer with a supported block and a
 // floating dot.
-QSharedPointer<FakeSlicedFile> threeLayerFile()
+const QVector<QImage> &threeLayers()
 {
-    auto file = QSharedPointer<FakeSlicedFile>::create();
-    file->layers = {imageFromRows({"######", "######", "......"}), imageFromRows({"###...", "###...", "......"}),
-                    imageFromRows({"..##..", "......", ".....#"})};
+    static const QVector<QImage> layers{imageFromRows({"######", "######", "......"}),
+                                        imageFromRows({"###...", "###...", "......"}),
+                                        imageFromRows({"..##..", "......", ".....#"})};
+    return layers;
+}
+
+QSharedPointer<FakeSlicedFile> threeLayerFile(const QSet<int> &unreadable = {})
+{
+    auto file = QSharedPointer<FakeSlicedFile>::create(3);
+    file->setLayerImages(threeLayers(), unreadable);
     return file;
 }
 
@@ -499,9 +470,7 @@ void TestIslandScan::fileSource()
     QFETCH(int, layer);
     QFETCH(int, brokenLayer);
     QFETCH(int, plainLayer);
-    QSharedPointer<FakeSlicedFile> file = threeLayerFile();
-    file->broken.insert(brokenLayer);
-    SlicedIsLandImage source(file);
+    SlicedIsLandImage source(threeLayerFile({brokenLayer}));
     QSignalSpy shown(&source, &CheckImageLand::CheckImageChanged);
     source.SetIslandMode(island);
     source.ValueChanged(layer);
@@ -512,13 +481,12 @@ void TestIslandScan::fileSource()
         return;
     }
     QCOMPARE(shown.count(), 1);
-    QCOMPARE(shown.at(0).at(0).value<QImage>(), file->layers[plainLayer]);
+    QCOMPARE(shown.at(0).at(0).value<QImage>(), threeLayers()[plainLayer]);
 }
 
 void TestIslandScan::fileSourceColoursOnWorker()
 {
-    QSharedPointer<FakeSlicedFile> file = threeLayerFile();
-    SlicedIsLandImage source(file);
+    SlicedIsLandImage source(threeLayerFile());
     QVector<QImage> shown;
     QThread *deliveredOn = nullptr;
     connect(&source, &CheckImageLand::CheckImageChanged, this, [&](const QImage &image) {
@@ -539,7 +507,7 @@ void TestIslandScan::fileSourceColoursOnWorker()
     source.SetIslandMode(false);
     source.ValueChanged(2);
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[1], file->layers[2]);
+    QCOMPARE(shown[1], threeLayers()[2]);
 }
 
 void TestIslandScan::fileSourceReplacedFile()
@@ -549,11 +517,10 @@ void TestIslandScan::fileSourceReplacedFile()
     source.ValueChanged(0);
     QCOMPARE(shown.count(), 0);
 
-    QSharedPointer<FakeSlicedFile> file = threeLayerFile();
-    source.SetSlicedFile(file);
+    source.SetSlicedFile(threeLayerFile());
     source.ValueChanged(1);
     QCOMPARE(shown.count(), 1);
-    QCOMPARE(shown.at(0).at(0).value<QImage>(), file->layers[1]);
+    QCOMPARE(shown.at(0).at(0).value<QImage>(), threeLayers()[1]);
 }
 
 void TestIslandScan::liveSource()

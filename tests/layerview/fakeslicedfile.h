@@ -1,9 +1,11 @@
 #pragma once
-// A sliced file held in memory for the panel tests: a layer count, per-layer parameters and
-// whether the format carries them, with every other operation failing.
+// A sliced file held in memory for the panel and island-check tests: a layer count, per-layer
+// parameters and whether the format carries them, layer images (one of which may be made
+// unreadable), with every other operation failing.
 
 #include "slicedfile.h"
 
+#include <QSet>
 #include <QVector>
 
 class FakeSlicedFile : public SlicedFile {
@@ -18,6 +20,12 @@ public:
     {
         for (int i = first; i <= last && i < m_paras.size(); ++i)
             m_paras[i] = para;
+    }
+    // Layer i reads as images[i]; a layer listed in unreadable cannot be decoded.
+    void setLayerImages(const QVector<QImage> &images, const QSet<int> &unreadable = {})
+    {
+        m_images = images;
+        m_unreadable = unreadable;
     }
     void setLayerParaState(bool has, bool inUse)
     {
@@ -43,7 +51,13 @@ public:
     bool ExportSliceParaFile(const QString &) override { return false; }
     bool ExportPrintInfo(const QString &) override { return false; }
     bool GetPreviewImage(QImage &, const QString &) override { return false; }
-    bool GetLayerImage(QImage *, int) override { return false; }
+    bool GetLayerImage(QImage *out, int layer) override
+    {
+        if (layer < 0 || layer >= m_images.size() || m_unreadable.contains(layer))
+            return false;
+        *out = m_images.at(layer);
+        return true;
+    }
     bool GetLayerBits(QBitArray &, int) override { return false; }
     bool GetPerLayerPara(PerLayerPara &out, int layer) override
     {
@@ -62,6 +76,8 @@ private:
     QString m_path;
     int m_layers;
     QVector<PerLayerPara> m_paras;
+    QVector<QImage> m_images;
+    QSet<int> m_unreadable;
     bool m_has = false;
     bool m_inUse = false;
 };
