@@ -39,16 +39,9 @@ private:
     QTemporaryDir m_store;
 };
 
-namespace {
+using OrlTest::control;
 
-template <typename T>
-T *control(QDialog *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qWarning("no control %s", name);
-    return widget;
-}
+namespace {
 
 QImage previewOf(QDialog *window)
 {

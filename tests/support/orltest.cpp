@@ -1,10 +1,12 @@
 #include "orltest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QOpenGLFunctions>
+#include <QSettings>
 
 namespace OrlTest {
 
@@ -24,6 +26,13 @@ void ScratchFolders::clearAppDir() const
 {
     QDir(appDir()).removeRecursively();
     QDir().mkpath(appDir());
+}
+
+void useThrowAwayStore(const QString &folder, const QString &application)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("ORLINDESKTEST"));
+    QCoreApplication::setApplicationName(application);
 }
 
 QStringList ScratchFolders::filesBesideAppDir() const

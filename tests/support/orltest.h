@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the test executables.
 
+#include <QObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QString>
@@ -32,6 +33,21 @@ private:
     QTemporaryDir m_temp;
     QString m_appSubfolder;
 };
+
+// Points the native settings store of this process into folder, under an application name of
+// its own, so that every run starts from an empty store.
+void useThrowAwayStore(const QString &folder, const QString &application);
+
+// The child of root named name, with a warning naming it when there is none (a form whose
+// object names changed).
+template <typename T>
+T *control(QObject *root, const char *name)
+{
+    T *child = root->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qWarning("no control %s", name);
+    return child;
+}
 
 // Copies every file below from into the same place below to, making the folders on the way.
 void copyTree(const QString &from, const QString &to);
