@@ -351,16 +351,6 @@ void Scene::CtrlSelected(BaseNode *node)
     emitIfCurrentChanged(before);
 }
 
-void Scene::DropFromSelection(BaseNode *node)
-{
-    if (!node)
-        return;
-    BaseNode *before = mSelectedNodes.isEmpty() ? nullptr : mSelectedNodes.last();
-    node->SetSelected(false, QStringLiteral("InstAllNode"));
-    mSelectedNodes.removeAll(node);
-    emitIfCurrentChanged(before);
-}
-
 void Scene::SelectedOnly(BaseNode *node, QString nodeType)
 {
     BaseNode *before = mSelectedNodes.isEmpty() ? nullptr : mSelectedNodes.last();

@@ -91,9 +91,6 @@ public:
     // Selection: the list names top-level models; the last entry is the current one.
     void CtrlSelected(BaseNode *node);
     void SelectedOnly(BaseNode *node, QString nodeType);
-    // Deselects node with its parts and takes it off the list, as a preview that must not
-    // become the current model; nothing for a node that is not selected.
-    void DropFromSelection(BaseNode *node);
     void SelectedAll();
     InstNode *GetLastSelectedNode();
     const QList<BaseNode *> &GetSelectedNodes() const;

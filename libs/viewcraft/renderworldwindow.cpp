@@ -27,6 +27,17 @@ bool isSupportMode(const QString &mode)
            mode == QLatin1String("SupportEdit");
 }
 
+// The panel of that name, made and registered when there is none yet; null when there is.
+template <class Panel>
+Panel *newPanel(QMap<QString, ToolBarWidget *> &panels, const QString &name, Scene *scene, QWidget *window)
+{
+    if (panels.contains(name))
+        return nullptr;
+    auto *panel = new Panel(name, scene, window);
+    panels.insert(name, panel);
+    return panel;
+}
+
 } // namespace
 
 RenderWorldWindow::RenderWorldWindow(QWidget *parent) : RenderEngineWindow(parent)
@@ -97,41 +108,24 @@ void RenderWorldWindow::resizeEvent(QResizeEvent *event)
 
 void RenderWorldWindow::createToolsWidgets()
 {
-    const QString move = QStringLiteral("movAct");
-    if (!toolWidgets.contains(move)) {
-        auto *panel = new MoveToolWidget(move, scene, this);
-        toolWidgets.insert(move, panel);
+    if (auto *panel = newPanel<MoveToolWidget>(toolWidgets, QStringLiteral("movAct"), scene, this)) {
         connect(panel, &MoveToolWidget::moveInstCmd, this, &RenderWorldWindow::moveInstCmd);
         connect(panel, &MoveToolWidget::ChangeUIMode, this, &RenderWorldWindow::ChangeUiMode);
     }
-    const QString rotate = QStringLiteral("rotAct");
-    if (!toolWidgets.contains(rotate)) {
-        auto *panel = new RotateToolWidget(rotate, scene, this);
-        toolWidgets.insert(rotate, panel);
+    if (auto *panel = newPanel<RotateToolWidget>(toolWidgets, QStringLiteral("rotAct"), scene, this)) {
         connect(panel, &RotateToolWidget::rotInstCmd, this, &RenderWorldWindow::rotInstCmd);
         connect(panel, &RotateToolWidget::ChangeUIMode, this, &RenderWorldWindow::ChangeUiMode);
     }
-    const QString scale = QStringLiteral("scaleAct");
-    if (!toolWidgets.contains(scale)) {
-        auto *panel = new ScaleToolWidget(scale, scene, this);
-        toolWidgets.insert(scale, panel);
+    if (auto *panel = newPanel<ScaleToolWidget>(toolWidgets, QStringLiteral("scaleAct"), scene, this))
         connect(panel, &ScaleToolWidget::scaleInstCmd, this, &RenderWorldWindow::scaleInstCmd);
-    }
-    const QString layout = QStringLiteral("layoutAct");
-    if (!toolWidgets.contains(layout)) {
-        auto *panel = new LayoutToolWidget(layout, scene, this);
-        toolWidgets.insert(layout, panel);
+    if (auto *panel = newPanel<LayoutToolWidget>(toolWidgets, QStringLiteral("layoutAct"), scene, this)) {
         connect(panel, &LayoutToolWidget::xSideLayout, this, &RenderWorldWindow::XSideLayout);
         connect(panel, &LayoutToolWidget::ySideLayout, this, &RenderWorldWindow::YSideLayout);
         connect(panel, &LayoutToolWidget::centerSideLayout, this, &RenderWorldWindow::CenterSideLayout);
         connect(panel, &LayoutToolWidget::duplicateLayout, this, &RenderWorldWindow::DuplicateSelection);
     }
-    const QString mirror = QStringLiteral("mirrAct");
-    if (!toolWidgets.contains(mirror)) {
-        auto *panel = new MirrorToolWidget(mirror, scene, this);
-        toolWidgets.insert(mirror, panel);
+    if (auto *panel = newPanel<MirrorToolWidget>(toolWidgets, QStringLiteral("mirrAct"), scene, this))
         connect(panel, &MirrorToolWidget::mirrInstCmd, this, &RenderWorldWindow::mirrInstCmd);
-    }
 }
 
 void RenderWorldWindow::toolBarButtonClicked(QString name)

@@ -1,7 +1,7 @@
 // The previews of the mesh tools: each lives as a temporary node directly under the scene's
-// root, found by its type, never pickable and kept out of the selection there, its mesh
-// replaced in place while the tool runs. Accepting a preview turns it into a model of its own
-// or attaches it to the model it belongs to.
+// root, found by its type, never pickable there (and never selected: the scene selects models
+// only), its mesh replaced in place while the tool runs. Accepting a preview turns it into a
+// model of its own or attaches it to the model it belongs to.
 
 #include "renderworldwindow.h"
 
@@ -33,10 +33,8 @@ void RenderWorldWindow::UpdateDynamicMesh(QSharedPointer<OlTriMesh> mesh, const 
         if (node)
             scene->DeleteMainNode(node);
         node = scene->AddTriMesh(mesh, type, 0, nullptr);
-        if (node) {
+        if (node)
             node->SetPickable(false, kAllTypes);
-            scene->DropFromSelection(node);
-        }
     }
     boundsChanged();
 }
@@ -107,7 +105,8 @@ void RenderWorldWindow::MoveDynamicMeshToNode(InstNode *mainNode, const QString 
 {
     if (!scene || !mainNode)
         return;
-    if (InstNode *preview = temporaryNode(type)) {
+    InstNode *preview = temporaryNode(type);
+    if (preview && preview != mainNode) {
         mainNode->AddChildNode(preview);
         preview->SetType(type);
         preview->SetPickable(true, kAllTypes);

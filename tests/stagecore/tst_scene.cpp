@@ -7,6 +7,7 @@
 #include "modelfile.h"
 #include "object3d.h"
 #include "orltest.h"
+#include "recordingmodelfile.h"
 #include "scene.h"
 #include "testplate.h"
 #include "triangle3d.h"
@@ -19,26 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Records the meshes a host hands to a writer.
-class RecordingFile : public ModelFile {
-public:
-    RecordingFile() : ModelFile({"stl"}) {}
-    QObject *GetQObject() override { return this; }
-    QString GetFilePath() const override { return QString(); }
-    bool Open(const QString &, QIODevice::OpenMode) override { return true; }
-    bool Close() override { return true; }
-    bool StartRead() override { return false; }
-    QSharedPointer<OlTriMesh> Read() override { return {}; }
-    bool WriteHeader() override { return true; }
-    bool AddMesh(QSharedPointer<OlTriMesh> mesh) override
-    {
-        meshes.append(mesh);
-        return true;
-    }
-    void StartWrite() override {}
-    QList<QSharedPointer<OlTriMesh>> meshes;
-};
 
 // Every triangle's normal points away from the mesh's centre.
 bool facesOutwards(const OlTriMesh &mesh)
@@ -497,7 +478,7 @@ void TestScene::saveModelFile()
         first->AddChildNode(pin);
     }
     first->SetMirror(QVector4D(0, 1, 0, 0), true);
-    auto *recorder = new RecordingFile;
+    auto *recorder = new RecordingModelFile;
     QSharedPointer<ModelFile> file(recorder);
     MainInstFilter::SaveModelFile(m_scene->GetMeshRoot(), file, true);
     QCOMPARE(recorder->meshes.size(), 5);

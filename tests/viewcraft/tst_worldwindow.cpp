@@ -5,9 +5,9 @@
 #include "leftbarswidget.h"
 #include "loadingbar.h"
 #include "maininstfilter.h"
-#include "modelfile.h"
 #include "object3d.h"
 #include "prgcallback.h"
+#include "recordingmodelfile.h"
 #include "renderenginewindow_form.h"
 #include "renderworldwindow.h"
 #include "renderworldwindow_p.h"
@@ -174,13 +174,20 @@ public:
     {
         mRun->calls << QStringLiteral("getSupportRaft");
         mRun->raftType = type;
-        for (int i = 0; i < mRun->raftVertexArrays; ++i)
-            vertices.push_back(std::make_unique<std::vector<float>>(
-                std::vector<float>{-4, -4, 0, 14, -4, 0, 14, 14, 0, -4, 14, 0, -4, -4, 1, 14, -4, 1, 14, 14, 1, -4, 14, 1}));
-        for (int i = 0; i < mRun->raftIndexArrays; ++i)
-            indices.push_back(std::make_unique<std::vector<int>>(
-                std::vector<int>{0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6,
-                                 3, 0, 4, 3, 4, 7}));
+        // A slab under the model, as one piece of flat arrays.
+        const QSharedPointer<OlTriMesh> slab = boxMesh({-4, -4, 0}, {14, 14, 1});
+        for (int i = 0; i < mRun->raftVertexArrays; ++i) {
+            auto xyz = std::make_unique<std::vector<float>>();
+            for (const auto &v : slab->vertices)
+                xyz->insert(xyz->end(), {v[0], v[1], v[2]});
+            vertices.push_back(std::move(xyz));
+        }
+        for (int i = 0; i < mRun->raftIndexArrays; ++i) {
+            auto triangles = std::make_unique<std::vector<int>>();
+            for (const auto &f : slab->faces)
+                triangles->insert(triangles->end(), {f[0], f[1], f[2]});
+            indices.push_back(std::move(triangles));
+        }
     }
 
 private:
@@ -228,27 +235,6 @@ SupportShapePara distinctShape()
     return s;
 }
 
-// A recording mesh file: keeps the meshes handed to it.
-class RecordingModelFile : public ModelFile {
-public:
-    RecordingModelFile() : ModelFile({QStringLiteral("stl")}) {}
-    QList<QSharedPointer<OlTriMesh>> meshes;
-
-    QObject *GetQObject() override { return this; }
-    QString GetFilePath() const override { return {}; }
-    bool Open(const QString &, QIODevice::OpenMode) override { return true; }
-    bool Close() override { return true; }
-    bool StartRead() override { return false; }
-    QSharedPointer<OlTriMesh> Read() override { return {}; }
-    bool WriteHeader() override { return true; }
-    bool AddMesh(QSharedPointer<OlTriMesh> mesh) override
-    {
-        meshes.append(mesh);
-        return true;
-    }
-    void StartWrite() override {}
-};
-
 QImage frame(RenderWorldWindow *window)
 {
     return window->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
@@ -265,6 +251,13 @@ int redPixels(const QImage &image, const QRect &area)
         }
     }
     return count;
+}
+
+// The mouse moved over the window without a button.
+void hover(QWidget *window, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
 }
 
 // A step on a shown window with one box model, or a check after the steps.
@@ -291,6 +284,7 @@ private slots:
     void uiModes_data();
     void uiModes();
 
+    void cameraAndDrawMode();
     void addingMeshesUpdatesBoundsAndClip();
     void sceneFileMessages();
     void exportAndPreview();
@@ -535,6 +529,23 @@ void TestWorldWindow::uiModes()
     QCOMPARE(w.scene()->GetMouseMode(), mode);
 }
 
+void TestWorldWindow::cameraAndDrawMode()
+{
+    World w;
+    QVERIFY(w.ready());
+    w.window->CenterView();
+    QCOMPARE(w.scene()->mCenterView, QStringLiteral("CENTER_FACTORY"));
+    w.window->SetCameraType(1);
+    QCOMPARE(w.scene()->mCenterView, QStringLiteral("CENTER_TOP"));
+    w.window->SetDrawMode(1);
+    QCOMPARE(w.scene()->mDisplayMode, 1);
+    QVector3D point, normal;
+    w.window->SplitPlaneChanged(QVector3D(1, 2, 3), QVector3D(0, 1, 0));
+    w.window->GetSplitMeshPlane(point, normal);
+    QCOMPARE(point, QVector3D(1, 2, 3));
+    QCOMPARE(normal, QVector3D(0, 1, 0));
+}
+
 void TestWorldWindow::addingMeshesUpdatesBoundsAndClip()
 {
     World w;
@@ -561,7 +572,8 @@ void TestWorldWindow::sceneFileMessages()
 {
     World w;
     QVERIFY(w.ready());
-    w.addBox({10, 10, 10});
+    const int oldId = w.addBox({10, 10, 10})->PickId();
+    w.window->toolBarButtonClicked(QStringLiteral("movAct"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plate.scene"));
     {
@@ -575,7 +587,13 @@ void TestWorldWindow::sceneFileMessages()
         w.window->OpenSceneFile(path);
         QCOMPARE(answerer.questions, QStringList());
     }
+    // The loaded model replaced the old one, also in the panel that was shown.
     QCOMPARE(rootChildren(w.scene()).size(), 1);
+    InstNode *loaded = w.scene()->GetLastSelectedNode();
+    QVERIFY(loaded && loaded->PickId() != oldId);
+    QVERIFY(!w.window->toolWidgets.value("movAct")->IsHidden());
+    emit w.scene()->updateToolWidget();
+    QVERIFY(!frame(w.window.get()).isNull());
     {
         MessageBoxAnswerer answerer(QMessageBox::Ok);
         w.window->OpenSceneFile(dir.filePath(QStringLiteral("nothing.scene")));
@@ -1010,14 +1028,14 @@ void TestWorldWindow::frameOverlays()
     const QRect legendArea(over + QPoint(2, 2), QSize(100, 100));
 
     // The pick of the frame itself opens the legend at the mouse, only when it is enabled.
-    w.scene()->mMousePos = over;
+    hover(w.window.get(), over);
     const QImage plain = frame(w.window.get());
     QVERIFY(w.scene()->mPickedInfo.node);
     w.window->SetPickingInfoEnable(true);
     const QImage legend = frame(w.window.get());
     QVERIFY(plain.copy(legendArea) != legend.copy(legendArea));
     // Over the empty background nothing is picked and nothing drawn.
-    w.scene()->mMousePos = QPoint(30, 580);
+    hover(w.window.get(), QPoint(30, 580));
     const QImage empty = frame(w.window.get());
     QVERIFY(!w.scene()->mPickedInfo.node);
     w.window->SetPickingInfoEnable(false);
