@@ -16,6 +16,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <numeric>
 
 namespace {
 const QString kMachineFile = QStringLiteral("machine.mac");
@@ -152,6 +153,7 @@ bool SlicedFileConverter::OpenSourceFile(const QString &path)
 {
     d->discardTarget();
     d->stopJobs();
+    d->target.reset();
     d->source.reset();
     const QString suffix = QFileInfo(path).suffix();
     QSharedPointer<SlicedFile> file = PluginHost::createFile<SlicedFileInterface>(suffix);

@@ -1,8 +1,8 @@
 #pragma once
 // Turns the layers of a sliced file into a voxel mesh for display. Every lit pixel is a box of
 // pixel pitch by pixel pitch by layer height, placed where the slicer took the pixel from; only
-// faces between a lit and an unlit neighbour are made, and faces along a row are merged into one
-// strip. The layers are meshed in groups on a worker thread; each group's mesh goes out through
+// faces between a lit and an unlit neighbour are made, one quad per pixel side so that the
+// surface has no T-junctions. The layers are meshed in groups on a worker thread; each group's mesh goes out through
 // GenerateLayerMesh on the generator's (GUI) thread, in layer order, then GenerateMeshCompleted.
 // After setTerminate nothing more is emitted; deleting the generator stops and joins the worker.
 

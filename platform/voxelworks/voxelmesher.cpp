@@ -151,18 +151,22 @@ void meshLayer(const LayerBits *below, const LayerBits &layer, const LayerBits *
         const float v0 = float(y);
         const float v1 = float(y + 1);
 
-        forEachRun(exposed(row, above ? above->row(y) : nullptr), words, [&](int a, int b) {
-            quads.add(a, v0, w1, b, v0, w1, b, v1, w1, a, v1, w1);
-        });
-        forEachRun(exposed(row, below ? below->row(y) : nullptr), words, [&](int a, int b) {
-            quads.add(a, v0, w0, a, v1, w0, b, v1, w0, b, v0, w0);
-        });
-        forEachRun(exposed(row, y > 0 ? layer.row(y - 1) : nullptr), words, [&](int a, int b) {
-            quads.add(a, v0, w0, b, v0, w0, b, v0, w1, a, v0, w1);
-        });
-        forEachRun(exposed(row, y + 1 < layer.height ? layer.row(y + 1) : nullptr), words, [&](int a, int b) {
-            quads.add(a, v1, w0, a, v1, w1, b, v1, w1, b, v1, w0);
-        });
+        // One quad per pixel, never one per run: a long quad beside short ones meets them in
+        // T-junctions, and those rasterise with pinholes through which the inside shows.
+        auto eachPixel = [&](const quint64 *mask, auto quad) {
+            forEachRun(mask, words, [&](int a, int b) {
+                for (int x = a; x < b; ++x)
+                    quad(float(x), float(x + 1));
+            });
+        };
+        eachPixel(exposed(row, above ? above->row(y) : nullptr),
+                  [&](float a, float b) { quads.add(a, v0, w1, b, v0, w1, b, v1, w1, a, v1, w1); });
+        eachPixel(exposed(row, below ? below->row(y) : nullptr),
+                  [&](float a, float b) { quads.add(a, v0, w0, a, v1, w0, b, v1, w0, b, v0, w0); });
+        eachPixel(exposed(row, y > 0 ? layer.row(y - 1) : nullptr),
+                  [&](float a, float b) { quads.add(a, v0, w0, b, v0, w0, b, v0, w1, a, v0, w1); });
+        eachPixel(exposed(row, y + 1 < layer.height ? layer.row(y + 1) : nullptr),
+                  [&](float a, float b) { quads.add(a, v1, w0, a, v1, w1, b, v1, w1, b, v1, w0); });
 
         // Side faces where the left or the right neighbour is unlit; bits past the width are
         // clear, so the screen's edges count as unlit.
