@@ -94,7 +94,11 @@ void ModelMainWindow::loadProject()
     loadLanguage(mProject->GetLanguage());
     mMachine = mProject->GetMachine();
     mRecentFiles = mProject->GetRecentFiles();
+    pushProject();
+}
 
+void ModelMainWindow::pushProject()
+{
     mRenderWorldWindow->SetMachine(mMachine);
     mTabToolWidget->SetMachine(mMachine);
     mTabToolWidget->SetResinTypeList(mProject->GetResinTypeList());
@@ -154,6 +158,11 @@ void ModelMainWindow::createConnections()
     // A file dropped on the 3D window, or the preview of a finished slicing run.
     connect(mRenderWorldWindow, &RenderWorldWindow::processFile, this, &ModelMainWindow::ProcessFile);
     connect(this, &ModelMainWindow::machineTypeSwitched, mProject, &ProjectFile::machineTypeChanged);
+    // Every transform of the 3D window becomes an undo step.
+    connect(mRenderWorldWindow, &RenderWorldWindow::moveInstCmd, this, &ModelMainWindow::moveInstCmd);
+    connect(mRenderWorldWindow, &RenderWorldWindow::rotInstCmd, this, &ModelMainWindow::rotInstCmd);
+    connect(mRenderWorldWindow, &RenderWorldWindow::scaleInstCmd, this, &ModelMainWindow::scaleInstCmd);
+    connect(mRenderWorldWindow, &RenderWorldWindow::mirrInstCmd, this, &ModelMainWindow::mirrInstCmd);
 
     // The panel's edits reach the project, which stores and saves them, and the 3D window where
     // it uses them; the records the project loads come back to both.

@@ -7,7 +7,8 @@
 // Sources by concern: modelmainwindow.cpp (construction, project load and push, layout,
 // connections, teardown), modelmainwindow_actions.cpp (actions, menus, tool bars, texts, recent
 // files), modelmainwindow_languages.cpp (translators and font), modelmainwindow_files.cpp
-// (opening files).
+// (opening files), modelmainwindow_save.cpp (saving meshes, scene and configuration files),
+// modelmainwindow_drops.cpp (drag and drop), modelmainwindow_undo.cpp (edit commands and undo).
 
 #include "lcdmachine.h"
 #include "oltrimesh.h"
@@ -15,16 +16,25 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QQuaternion>
 #include <QRect>
 #include <QSharedPointer>
 #include <QSize>
 #include <QStringList>
+#include <QVector3D>
+#include <QVector4D>
 
 #include <vector>
 
+class BaseNode;
+class LoadingBar;
 class ModelFile;
 class ProjectFile;
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QFileInfo;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -66,11 +76,31 @@ public slots:
     void redoAction();
     void languageSwitch();
     void LoadedMesh(QSharedPointer<OlTriMesh> mesh, QString filepath);
+    void SaveAsFile();
+    // A save that wrote no triangle says nothing.
+    void WriteCompleted(quint32 tricount);
+    void openSceneFile();
+    void saveSceneFile();
+    void exportFile();
+    void importFile();
+
+    // The 3D window reports each transform after making it, with the value before it.
+    void moveInstCmd(BaseNode* node, const QVector3D& oldPosition);
+    void rotInstCmd(BaseNode* node, const QQuaternion& oldRotation);
+    void scaleInstCmd(BaseNode* node, const QVector3D& oldScale);
+    void mirrInstCmd(BaseNode* node, const QVector4D& oldMirror);
+    // Not undoable.
+    void duplicateSelected();
+    void deleteSelected();
+    void deleteAllModels();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     using Slot = void (ModelMainWindow::*)();
@@ -87,6 +117,8 @@ private:
     static const ToolActionRow kToolActions[9];
 
     void loadProject();
+    // Hands the project's machine, resin and support values to the panel and the 3D window.
+    void pushProject();
     void initLayout();
     void createActions();
     void createMenus();
@@ -96,6 +128,12 @@ private:
     void loadLanguage(int index);
     bool loadModelPlugin(const QString& suffix);
     bool importModelFile(const QString& path);
+    bool exportModelFile(const QString& path);
+    // Finds the plugin for the file's suffix, remembers its folder and shows the progress bar of
+    // the read or write; null without a plugin. The new file object is kept until its completion
+    // signal, whose slot releases it through releaseRunningFile.
+    LoadingBar* startModelFile(const QFileInfo& info, const QString& description);
+    void releaseRunningFile(QObject* source);
 
     QAction* newAction(const QString& shortcut, Slot slot, bool checkable = false, bool checked = false);
     void addToolButton(QToolBar* bar, QAction* action, const QString& iconBase, const QSize& spacer);
@@ -153,10 +191,10 @@ private:
     TabToolWidget* mTabToolWidget = nullptr;
     QSplitter* mSplitter = nullptr;
 
-    // The file object of the last open; with those still reading, which stay alive until
-    // their mesh has arrived.
+    // The file object of the last open or save; with those still reading or writing, which
+    // stay alive until their completion signal has been delivered.
     QSharedPointer<ModelFile> mModelFile;
-    QList<QSharedPointer<ModelFile>> mReadingFiles;
+    QList<QSharedPointer<ModelFile>> mRunningFiles;
     QStringList mModelSuffixes;
     QStringList mSlicedSuffixes;
 

@@ -19,7 +19,7 @@
 const ModelMainWindow::ToolActionRow ModelMainWindow::kToolActions[9] = {
     {"openAct", false, "basic", ":/Platform/Icon/open", "Ctrl+O", &ModelMainWindow::OpenFile, QT_TRANSLATE_NOOP("ModelMainWindow", "&Open...")},
     // Handed to QKeySequence as written: Ctrl+S alone is the scene save.
-    {"saveAsAct", false, "basic", ":/Platform/Icon/save", "Ctrl+S+A", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "&Save As ...")},
+    {"saveAsAct", false, "basic", ":/Platform/Icon/save", "Ctrl+S+A", &ModelMainWindow::SaveAsFile, QT_TRANSLATE_NOOP("ModelMainWindow", "&Save As ...")},
     {"undoAct", false, "basic", ":/Platform/Icon/undo", "Ctrl+Z", &ModelMainWindow::undoAction, QT_TRANSLATE_NOOP("ModelMainWindow", "Undo")},
     {"redoAct", false, "basic", ":/Platform/Icon/redo", "Ctrl+Y", &ModelMainWindow::redoAction, QT_TRANSLATE_NOOP("ModelMainWindow", "Redo")},
     {"mirrAct", true, "advance", ":/Platform/Icon/mirror", "", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "Model Mirror")},
@@ -47,9 +47,9 @@ void ModelMainWindow::createActions()
 {
     mUndoStack = new QUndoStack(this);
 
-    mOpenSceneAct = newAction(QStringLiteral("Ctrl+Shift+O"), nullptr);
+    mOpenSceneAct = newAction(QStringLiteral("Ctrl+Shift+O"), &ModelMainWindow::openSceneFile);
     mOpenSceneAct->setIcon(QIcon(QStringLiteral(":/Platform/Icon/open.png")));
-    mSaveSceneAct = newAction(QStringLiteral("Ctrl+S"), nullptr);
+    mSaveSceneAct = newAction(QStringLiteral("Ctrl+S"), &ModelMainWindow::saveSceneFile);
 
     for (int i = 0; i < mMaxRecentFiles; ++i) {
         QAction* action = newAction(QString(), &ModelMainWindow::OpenRecent);
@@ -70,12 +70,12 @@ void ModelMainWindow::createActions()
         mCameraActs << action;
     }
 
-    mImportAct = newAction(QStringLiteral("Ctrl+I"), nullptr);
-    mExportAct = newAction(QStringLiteral("Ctrl+E"), nullptr);
+    mImportAct = newAction(QStringLiteral("Ctrl+I"), &ModelMainWindow::importFile);
+    mExportAct = newAction(QStringLiteral("Ctrl+E"), &ModelMainWindow::exportFile);
     mQuitAct = newAction(QStringLiteral("Ctrl+Q"), &ModelMainWindow::exitProgram);
-    mDuplicateAct = newAction(QStringLiteral("Ctrl+V"), nullptr);
-    mDeleteSelectedAct = newAction(QString(), nullptr);
-    mDeleteAllAct = newAction(QString(), nullptr);
+    mDuplicateAct = newAction(QStringLiteral("Ctrl+V"), &ModelMainWindow::duplicateSelected);
+    mDeleteSelectedAct = newAction(QString(), &ModelMainWindow::deleteSelected);
+    mDeleteAllAct = newAction(QString(), &ModelMainWindow::deleteAllModels);
     mPreviewAct = newAction(QString(), nullptr);
     mView2DAct = newAction(QStringLiteral("Alt+2"), nullptr, true, false);
     mParaPanelAct = newAction(QStringLiteral("Alt+P"), nullptr, true, true);

@@ -74,27 +74,42 @@ bool ModelMainWindow::loadModelPlugin(const QString& suffix)
     return !mModelFile.isNull();
 }
 
-bool ModelMainWindow::importModelFile(const QString& path)
+LoadingBar* ModelMainWindow::startModelFile(const QFileInfo& info, const QString& description)
 {
-    const QFileInfo info(path);
     if (!loadModelPlugin(info.suffix()))
-        return false;
+        return nullptr;
     QSettings().setValue(kWorkingDir, info.absolutePath());
 
     auto* bar = new LoadingBar(0, 100, true);
     bar->setAttribute(Qt::WA_DeleteOnClose);
     bar->useCancelButton(false);
-    bar->setDescription(tr("Importing stl file:") + info.fileName());
+    bar->setDescription(description + info.fileName());
+    connect(mModelFile->GetQObject(), SIGNAL(setProgress(qint64,qint64)), bar, SLOT(setProgress(qint64,qint64)));
+    // The window holds only the newest file object; one still running when the next open or
+    // save replaces it would be released under its worker.
+    mRunningFiles << mModelFile;
+    return bar;
+}
 
-    // The window keeps only the newest file object; one still reading when the next open
-    // replaces it is kept here until its mesh has arrived.
+void ModelMainWindow::releaseRunningFile(QObject* source)
+{
+    // Its deleter is deferred, so the object outlives the signal being delivered.
+    for (int i = 0; i < mRunningFiles.size(); ++i) {
+        if (mRunningFiles.at(i)->GetQObject() == source)
+            mRunningFiles.removeAt(i--);
+    }
+}
+
+bool ModelMainWindow::importModelFile(const QString& path)
+{
+    LoadingBar* bar = startModelFile(QFileInfo(path), tr("Importing stl file:"));
+    if (!bar)
+        return false;
     QSharedPointer<ModelFile> file = mModelFile;
-    mReadingFiles << file;
     QObject* source = file->GetQObject();
     connect(source, SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>,QString)), this,
             SLOT(LoadedMesh(QSharedPointer<OlTriMesh>,QString)));
     connect(source, SIGNAL(ReadCompleted(QSharedPointer<OlTriMesh>,QString)), bar, SLOT(close()));
-    connect(source, SIGNAL(setProgress(qint64,qint64)), bar, SLOT(setProgress(qint64,qint64)));
 
     file->Open(path, QIODevice::ReadOnly);
     file->StartRead();
@@ -103,11 +118,7 @@ bool ModelMainWindow::importModelFile(const QString& path)
 
 void ModelMainWindow::LoadedMesh(QSharedPointer<OlTriMesh> mesh, QString filepath)
 {
-    // The file object is done; it is released later by its deleter, after this signal.
-    for (int i = 0; i < mReadingFiles.size(); ++i) {
-        if (mReadingFiles.at(i)->GetQObject() == sender())
-            mReadingFiles.removeAt(i--);
-    }
+    releaseRunningFile(sender());
     // A damaged or truncated file gives no mesh or one without faces: say so, add nothing.
     if (!mesh || mesh->faces.empty()) {
         QMessageBox::information(this, tr("Error"), tr("Could not read the file:") + QLatin1Char(' ') + filepath,

@@ -73,7 +73,9 @@ void InstNode::SetObject3D(Object3D *meshdata, unsigned post)
         if (post & 1u) {
             float lift = center.z();
             if (post & 2u) {
-                SetWPos(QVector3D(0, 0, center.z() - bounds.min[2]));
+                // The box is placed by hand below, so not through SetWPos, which shifts it.
+                mPosition = QVector3D(0, 0, center.z() - bounds.min[2]);
+                RebuildTransform();
                 lift = bounds.min[2];
             }
             matrix.translate(-center);
@@ -154,8 +156,15 @@ void InstNode::PutOnPlate()
 
 void InstNode::SetWPos(const QVector3D &pos)
 {
-    mPosition = QVector3D(qBound(-kPlacementLimit, pos.x(), kPlacementLimit),
-                          qBound(-kPlacementLimit, pos.y(), kPlacementLimit), pos.z());
+    const QVector3D placed(qBound(-kPlacementLimit, pos.x(), kPlacementLimit),
+                           qBound(-kPlacementLimit, pos.y(), kPlacementLimit), pos.z());
+    // The cached world boxes follow as in a move; a position that is not finite has none to keep.
+    const QVector3D delta = placed - mPosition;
+    if (std::isfinite(delta.x()) && std::isfinite(delta.y()) && std::isfinite(delta.z()))
+        ShiftBoxes(delta);
+    else
+        SetTransformBuffDirty(true, true);
+    mPosition = placed;
     RebuildTransform();
 }
 

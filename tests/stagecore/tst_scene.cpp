@@ -53,6 +53,7 @@ private slots:
     void addTriMesh();
     void ctrlSelection();
     void placementLimits();
+    void placedBoxesFollow();
     void standOnPlate();
     void mirroring();
     void rotations();
@@ -186,6 +187,35 @@ void TestScene::placementLimits()
     QCOMPARE(node->GetWPos(), QVector3D(500, 0, 0));
     node->MoveWPos(QVector3D(0, 0, std::nanf("")));
     QCOMPARE(node->GetWPos(), QVector3D(500, 0, 0));
+}
+
+void TestScene::placedBoxesFollow()
+{
+    // A mesh spanning 0..10 stands centred at (0, 0, 5); its part sits on its top.
+    InstNode *model = addBox({0, 0, 0}, {10, 10, 10});
+    m_scene->AddTriMeshToNode(boxMesh({2, 2, 10}, {4, 4, 12}), "InstNode", model);
+    auto *part = qobject_cast<InstNode *>(model->GetChildren().back());
+    QVERIFY(part);
+    part->UpdateBBox(true);
+    QCOMPARE(model->GetBBox().minbound(), QVector3D(-5, -5, 0));
+
+    // The cached boxes follow a placement as they follow a move, without a vertex pass.
+    model->SetWPos(QVector3D(30, -20, 4));
+    QCOMPARE(model->GetBBox().minbound(), QVector3D(25, -25, -1));
+    QCOMPARE(model->GetBBox().maxbound(), QVector3D(35, -15, 9));
+    QCOMPARE(part->GetBBox().minbound(), QVector3D(32, -18, 9));
+    QCOMPARE(MainInstFilter::GetBBox(model, model->GetBBox()).maxbound(), QVector3D(35, -15, 11));
+
+    // And they are what the transformed vertices give.
+    model->SetTransformBuffDirty(true, true);
+    model->UpdateBBox(true);
+    part->UpdateBBox(true);
+    QCOMPARE(model->GetBBox().minbound(), QVector3D(25, -25, -1));
+    QCOMPARE(part->GetBBox().maxbound(), QVector3D(34, -16, 11));
+
+    // A position clamped at the plate limit moves the boxes only as far as the model went.
+    model->SetWPos(QVector3D(600, -20, 4));
+    QCOMPARE(model->GetBBox().minbound(), QVector3D(495, -25, -1));
 }
 
 void TestScene::standOnPlate()

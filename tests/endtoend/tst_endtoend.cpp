@@ -1,0 +1,371 @@
+// The whole job as a new user does it in the program main() starts: open a model through the
+// File path, place it with the panels, give it automatic supports with a raft, slice it for the
+// first printer of the list. Each step is checked on what it leaves behind (nodes, files,
+// pixels) and photographed into the test's folder; the README's pictures are made here too.
+
+#include "appmainframewindow.h"
+#include "bridgemodel.h"
+#include "instnode.h"
+#include "loadingbar.h"
+#include "maininstfilter.h"
+#include "meshnode.h"
+#include "modelmainwindow.h"
+#include "nativeapp.h"
+#include "objectbbox.h"
+#include "orltest.h"
+#include "pluginhost.h"
+#include "projectfile.h"
+#include "renderworldwindow.h"
+#include "renderworldwindow_slice_p.h"
+#include "scene.h"
+#include "slicedfile.h"
+#include "supportnode.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <vector>
+
+using namespace EndToEnd;
+
+namespace {
+
+// How far the user raises the model before the supports, mm.
+constexpr float kLift = 5;
+
+// Answers the dialogs that a user would: the save dialog with a path, the report with OK. Also
+// photographs the screen once while the slicing progress stands between its ends.
+class DialogAnswerer : public QObject {
+public:
+    QString savePath;
+    QStringList reports;
+    QImage progressShot;
+    int progressAtShot = 0;
+
+    DialogAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::look);
+        m_timer.start(25);
+    }
+
+private:
+    void look()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+                dialog->selectFile(savePath);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(widget)) {
+                reports << box->text();
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == QLatin1String("OK"))
+                        button->click();
+                }
+            } else if (auto *bar = qobject_cast<LoadingBar *>(widget)) {
+                // Taken once the bar has moved on since it was first seen, so that the
+                // dialog has been drawn on the screen.
+                const int value = bar->GetValue();
+                if (m_firstValue < 0)
+                    m_firstValue = value;
+                if (progressShot.isNull() && value >= m_firstValue + 10 && value < 90) {
+                    // The screen under the program's frame, with the dialog over it.
+                    const QRect frame = static_cast<NativeApp *>(qApp)->frame()->frameGeometry();
+                    progressShot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(frame);
+                    progressAtShot = value;
+                }
+            }
+        }
+    }
+    QTimer m_timer;
+    int m_firstValue = -1;
+};
+
+void collectSupports(BaseNode *node, std::vector<BaseNode *> &out)
+{
+    for (BaseNode *child : node->GetChildren()) {
+        if (SupportNode::IsSupportType(child->GetType()))
+            out.push_back(child);
+        collectSupports(child, out);
+    }
+}
+
+// Share of pixels in a picture that are clearly reddish-orange or blue-grey model colours
+// rather than background: used to see that the 3D view drew something.
+bool drewModel(const QImage &shot)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    const QRgb corner = image.pixel(image.width() / 2, 2);
+    int differing = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            if (image.pixel(x, y) != corner)
+                ++differing;
+        }
+    }
+    return differing > (image.width() / 4) * (image.height() / 4) / 20;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void openPutsModelOnPlate();
+    void panelsMoveAndRotate();
+    void fillGivesSupportsAndRaft();
+    void sliceWritesOlkAndReports();
+
+private:
+    ModelMainWindow *content() const { return static_cast<NativeApp *>(qApp)->frame()->content(); }
+    RenderWorldWindow *world() const { return content()->renderWorldWindow(); }
+    Scene *scene() const { return world()->getScene(); }
+    InstNode *model() const;
+    // The model's own world box, without its supports.
+    ObjectBBox modelBox() const;
+    void screenshot(const QString &name, const QImage &image, const QString &readmeName = QString());
+
+    QTemporaryDir m_work;
+    QString m_stl;
+    int m_triangles = 0;
+    QElapsedTimer m_job;
+};
+
+InstNode *TestEndToEnd::model() const
+{
+    InstNode *root = scene()->GetMeshRoot();
+    if (!root || root->GetChildren().size() != 1)
+        return nullptr;
+    return dynamic_cast<InstNode *>(root->GetChildren().front());
+}
+
+ObjectBBox TestEndToEnd::modelBox() const
+{
+    MainInstFilter::UpdateBBox(model(), true);
+    return MainInstFilter::GetMeshBBox(model(), MainInstFilter::Model);
+}
+
+void TestEndToEnd::screenshot(const QString &name, const QImage &image, const QString &readmeName)
+{
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(QDir::current().filePath(name + QLatin1String(".png"))));
+    // The README's copies: small enough for a page, refreshed by every run.
+    if (!readmeName.isEmpty()) {
+        const QImage small = image.width() > 720 ? image.scaledToWidth(720, Qt::SmoothTransformation) : image;
+        QVERIFY(small.save(QDir::current().filePath(readmeName + QLatin1String(".png"))));
+    }
+}
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    QSettings().setValue(QStringLiteral("WorkingDir"), m_work.path());
+    m_stl = m_work.filePath(QStringLiteral("bridge.stl"));
+    m_triangles = writeBridgeStl(m_stl);
+    QCOMPARE(m_triangles, 50460);
+    AppMainFrameWindow *frame = static_cast<NativeApp *>(qApp)->frame();
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QTRY_VERIFY(scene()->getShareContext());
+}
+
+void TestEndToEnd::openPutsModelOnPlate()
+{
+    m_job.start();
+    content()->openFiles({m_stl});
+    QTRY_VERIFY_WITH_TIMEOUT(model(), 60000);
+    auto *mesh = dynamic_cast<MeshNode *>(model());
+    QVERIFY(mesh);
+    QCOMPARE(mesh->getFilePath(), m_stl);
+    QCOMPARE(content()->project()->GetRecentFiles().value(0), m_stl);
+
+    // On the plate, whole, inside the plate's area.
+    QCOMPARE(int(MainInstFilter::GetTriMesh(model(), MainInstFilter::Model)->faces.size()), m_triangles);
+    const ObjectBBox box = modelBox();
+    QCOMPARE(qRound(box.minbound().z() * 100), 0);
+    const QVector3D size = box.maxbound() - box.minbound();
+    QCOMPARE(qRound(size.x()), 58);
+    QCOMPARE(qRound(size.y()), 27);
+    QCOMPARE(qRound(size.z()), 20);
+    const LcdMachine machine = scene()->getMachine();
+    QVERIFY2(qAbs(box.minbound().x()) < machine.xSize() / 2 && qAbs(box.maxbound().x()) < machine.xSize() / 2,
+             qPrintable(QString::number(machine.xSize())));
+
+    world()->update();
+    QTest::qWait(200);
+    const QImage shot = static_cast<NativeApp *>(qApp)->frame()->grab().toImage();
+    QVERIFY(drewModel(world()->grabFramebuffer()));
+    screenshot(QStringLiteral("01-opened"), shot);
+}
+
+void TestEndToEnd::panelsMoveAndRotate()
+{
+    InstNode *node = model();
+    QVERIFY(node);
+    const QVector3D start = node->GetWPos();
+
+    world()->toolBarButtonClicked(QStringLiteral("rotAct"));
+    QList<QDoubleSpinBox *> angles;
+    for (QDoubleSpinBox *box : world()->findChildren<QDoubleSpinBox *>()) {
+        if (box->suffix() == QStringLiteral("\u00B0") && box->isVisible())
+            angles << box;
+    }
+    QCOMPARE(angles.size(), 3);
+    angles[2]->setValue(180);
+    const QQuaternion turned = node->GetWQuaternion();
+    QVERIFY2(qAbs(QQuaternion::dotProduct(turned, QQuaternion::fromAxisAndAngle(0, 0, 1, 180))) > 0.9999f,
+             qPrintable(QString("%1 %2 %3 %4").arg(turned.scalar()).arg(turned.x()).arg(turned.y()).arg(turned.z())));
+    // Half a turn about the vertical keeps the extents and the model on the plate.
+    ObjectBBox box = modelBox();
+    QCOMPARE(qRound((box.maxbound() - box.minbound()).x()), 58);
+    QCOMPARE(qRound((box.maxbound() - box.minbound()).y()), 27);
+    QCOMPARE(qRound(box.minbound().z() * 100), 0);
+    world()->toolBarButtonClicked(QStringLiteral("rotAct"));
+
+    // Raised off the plate, so that the supports carry the whole model from a raft.
+    world()->toolBarButtonClicked(QStringLiteral("movAct"));
+    auto *x = world()->findChild<QDoubleSpinBox *>(QStringLiteral("xMoveSpinbox"));
+    auto *z = world()->findChild<QDoubleSpinBox *>(QStringLiteral("zMoveSpinbox"));
+    QVERIFY(x && x->isVisible() && z);
+    x->setValue(x->value() - 4);
+    z->setValue(kLift);
+    QCOMPARE(node->GetWPos().x(), start.x() - 4);
+    QCOMPARE(node->GetWPos().y(), start.y());
+    box = modelBox();
+    QCOMPARE(qRound(box.minbound().z() * 100), qRound(kLift * 100));
+    QCOMPARE(qRound((box.maxbound() - box.minbound()).x()), 58);
+
+    world()->update();
+    QTest::qWait(200);
+    screenshot(QStringLiteral("02-placed"), static_cast<NativeApp *>(qApp)->frame()->grab().toImage());
+    world()->toolBarButtonClicked(QStringLiteral("movAct"));
+}
+
+void TestEndToEnd::fillGivesSupportsAndRaft()
+{
+    InstNode *node = model();
+    QVERIFY(node);
+    auto *raft = content()->findChild<QComboBox *>(QStringLiteral("raftShapeComboBox"));
+    QVERIFY(raft);
+    raft->setCurrentText(QStringLiteral("Cell"));
+    QCOMPARE(raft->currentText(), QStringLiteral("Cell"));
+    auto *fill = content()->findChild<QPushButton *>(QStringLiteral("autoFillButton"));
+    QVERIFY(fill && fill->isEnabled());
+    fill->click();
+
+    std::vector<BaseNode *> supports;
+    QTRY_VERIFY_WITH_TIMEOUT((supports.clear(), collectSupports(node, supports), !supports.empty()), 120000);
+    world()->LeftView();
+    QTest::qWait(200);
+    screenshot(QStringLiteral("03-supported"), static_cast<NativeApp *>(qApp)->frame()->grab().toImage(),
+               QStringLiteral("first-print-supports"));
+
+    // The model stays where it was placed; the raft lies on the plate under it.
+    const ObjectBBox placed = modelBox();
+    QCOMPARE(qRound(placed.minbound().z() * 100), qRound(kLift * 100));
+    int rafts = 0;
+    ObjectBBox raftBox;
+    std::vector<QVector3D> feet;
+    int tipsUnderBottom = 0;
+    int tipsUnderOverhang = 0;
+    for (BaseNode *support : supports) {
+        // Groups hold the meshes of their kind: only the nodes with a mesh are counted.
+        if (!support->GetObject3D())
+            continue;
+        if (support->GetType() == QLatin1String("RaftSupportNode")) {
+            ++rafts;
+            support->UpdateBBox(true);
+            const ObjectBBox box = support->GetBBox();
+            QVERIFY(box.valid);
+            QVERIFY2(box.minbound().z() < 0.01f && box.maxbound().z() < kLift, qPrintable(QString::number(box.maxbound().z())));
+            raftBox = box;
+        } else if (support->GetType() == QLatin1String("BottomSupportNode")) {
+            feet.push_back(support->GetWPos());
+        } else if (support->GetType() == QLatin1String("TopSupportNode")) {
+            // A tip's position is its contact point, just below the face it holds. Nothing but
+            // the model's bottom and the floating overhang's underside face down at these heights.
+            const float contact = support->GetWPos().z();
+            if (contact > kLift - 1.5f && contact < kLift)
+                ++tipsUnderBottom;
+            const float overhang = kLift + kOverhang.min.z();
+            if (contact > overhang - 1.5f && contact < overhang)
+                ++tipsUnderOverhang;
+        }
+    }
+    QCOMPARE(rafts, 1);
+    // The raft joins the feet of the bridge. The support engine's single raft leaves the feet of
+    // the small part and of the overhang's columns beside it, on the plate.
+    QVERIFY(!feet.empty());
+    const auto onRaft = [&](const QVector3D &foot) {
+        return foot.x() > raftBox.min[0] && foot.x() < raftBox.max[0] && foot.y() > raftBox.min[1] && foot.y() < raftBox.max[1];
+    };
+    const auto carried = std::count_if(feet.begin(), feet.end(), onRaft);
+    QVERIFY2(carried * 2 > qint64(feet.size()), qPrintable(QString("%1 of %2").arg(carried).arg(feet.size())));
+    QVERIFY2(tipsUnderBottom >= 4, qPrintable(QString::number(tipsUnderBottom)));
+    QVERIFY2(tipsUnderOverhang >= 4, qPrintable(QString::number(tipsUnderOverhang)));
+
+}
+
+void TestEndToEnd::sliceWritesOlkAndReports()
+{
+    const LcdMachine machine = scene()->getMachine();
+    QCOMPARE(machine.suffix.simplified().split(' ').value(0), QStringLiteral("olk"));
+    DialogAnswerer answerer;
+    answerer.savePath = m_work.filePath(QStringLiteral("bridge.olk"));
+    auto *slice = world()->findChild<QToolButton *>(QStringLiteral("sliceButton"));
+    QVERIFY(slice);
+    slice->click();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.reports.size(), 1, 900000);
+    const qint64 jobMs = m_job.elapsed();
+    qInfo("The whole job, open to olk file written: %lld ms", jobMs);
+    QVERIFY(QFile::exists(answerer.savePath));
+
+    QVERIFY2(!answerer.progressShot.isNull(), "no progress seen between its ends");
+    screenshot(QStringLiteral("04-slicing"), answerer.progressShot, QStringLiteral("first-print-slicing"));
+
+    // The report says what the written file says.
+    QSharedPointer<SlicedFile> file = PluginHost::createFile<SlicedFileInterface>("olk");
+    QVERIFY(file->Open(answerer.savePath, QIODevice::ReadOnly));
+    QVERIFY(file->ReadHeaders(m_work.path() + "/"));
+    QVERIFY(file->ExportPrintInfo(m_work.filePath(QStringLiteral("print.info"))));
+    QSettings info(m_work.filePath(QStringLiteral("print.info")), QSettings::IniFormat);
+    const uint seconds = info.value("printinfo/print_time").toUInt();
+    const float volume = info.value("printinfo/volume").toFloat();
+    QVERIFY(seconds > 0);
+    QVERIFY(volume > 0);
+    QCOMPARE(answerer.reports.first(), WorldSlicing::printReport(seconds, volume));
+    // The stack reaches the deck's top above the supports' lift.
+    const float height = modelBox().minbound().z() + kDeck.max.z();
+    QVERIFY2(file->GetLayerCount() > int(height / 0.1f), qPrintable(QString::number(file->GetLayerCount())));
+}
+
+int main(int argc, char **argv)
+{
+    OrlTest::ScratchFolders folders;
+    int commandLineCount = 1;
+    std::vector<char *> commandLine{argv[0], nullptr};
+    NativeApp::setUpProcess();
+    NativeApp app(commandLineCount, commandLine.data());
+    TestEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_endtoend.moc"
