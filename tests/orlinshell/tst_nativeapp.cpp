@@ -102,12 +102,16 @@ void TestNativeApp::commandLineFilesOpenInOrder()
     app()->openCommandLineFiles();
     QTRY_VERIFY(root = content->renderWorldWindow()->getScene()->GetMeshRoot());
     QTRY_COMPARE(int(root->GetChildren().size()), 2);
+    const QStringList opened({commandLineFolder()->filePath(kFirstMesh), commandLineFolder()->filePath(kSecondMesh)});
+    // The reads run in parallel and each model lands when its read completes, so the scene
+    // holds both files in either order; the opening order shows in the recent files.
     QStringList paths;
     for (BaseNode* node : root->GetChildren())
         paths << dynamic_cast<MeshNode*>(node)->getFilePath();
-    QCOMPARE(paths, QStringList({commandLineFolder()->filePath(kFirstMesh), commandLineFolder()->filePath(kSecondMesh)}));
+    paths.sort();
+    QCOMPARE(paths, opened);
     // Most recent first: the second file was opened last; the program itself is not there.
-    QCOMPARE(content->project()->GetRecentFiles(), QStringList({paths.at(1), paths.at(0)}));
+    QCOMPARE(content->project()->GetRecentFiles(), QStringList({opened.at(1), opened.at(0)}));
 }
 
 int main(int argc, char** argv)
