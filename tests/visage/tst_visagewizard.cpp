@@ -30,6 +30,10 @@ using OrlTest::FaceView;
 using Points = QList<QPoint>;
 
 namespace {
+// The fit runs on its worker thread; a machine busy with a parallel build can take many
+// seconds to schedule it, and a wait ends as soon as the signal arrives.
+constexpr int kWorkerWaitMs = 60000;
+
 
 const FacePose kPoses[3] = {{4, 500, 500}, {3.5, 400, 520}, {4.5, 650, 480}};
 const QString kPhotoNames[3] = {"front.png", "right.png", "left.png"};
@@ -521,7 +525,7 @@ void TestVisageWizard::fitThroughTheWizard()
     QCOMPARE(frame->windowTitle(), QStringLiteral("进度"));
     QCOMPARE(progressDialog->findChild<QProgressBar *>()->maximum(), 9);
 
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kWorkerWaitMs));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(w.prompts->messages.isEmpty());
@@ -548,7 +552,7 @@ void TestVisageWizard::fitThroughTheWizard()
 
     // A second fit of the same window replaces the head rather than adding to it.
     QTest::mouseClick(w.next, Qt::LeftButton);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kWorkerWaitMs));
     QCOMPARE(finished.last().first().toBool(), true);
     QCOMPARE(visage.getVertices().size(), 9 * triangles);
     QCOMPARE(started.count(), 2);
@@ -611,7 +615,7 @@ void TestVisageWizard::cancellingTheFit()
     markAllButTheLast(w);
     w.place(m_marks[2].mid(8));
     QTest::mouseClick(w.next, Qt::LeftButton);
-    QVERIFY(inside.tryAcquire(1, 10000));
+    QVERIFY(inside.tryAcquire(1, kWorkerWaitMs));
     // Step 2 reaches the wizard only once the worker goes on.
     QTRY_COMPARE(progress.count(), 1);
 
@@ -624,7 +628,7 @@ void TestVisageWizard::cancellingTheFit()
         QVERIFY(!cancelButton->isEnabled());
         QCOMPARE(cancelButton->text(), QStringLiteral("取消中..."));
     }
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kWorkerWaitMs));
     QCOMPARE(finished.first().first().toBool(), false);
     // Steps after the cancel neither move the bar nor reach the host.
     QCOMPARE(progress.count(), 1);
@@ -640,7 +644,7 @@ void TestVisageWizard::cancellingTheFit()
     FramelessWindow *again = w.progressFrame();
     QVERIFY(again);
     QVERIFY(again->child()->findChild<QPushButton *>()->isEnabled());
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kWorkerWaitMs));
     QCOMPARE(finished.last().first().toBool(), true);
 }
 
@@ -654,7 +658,7 @@ void TestVisageWizard::closingTheWindowMidFit()
     markAllButTheLast(*w);
     w->place(m_marks[2].mid(8));
     QTest::mouseClick(w->next, Qt::LeftButton);
-    QVERIFY(inside.tryAcquire(1, 10000));
+    QVERIFY(inside.tryAcquire(1, kWorkerWaitMs));
     // Deleting the window stops the fit and waits for it; the host then sees no window.
     w.reset();
     QVERIFY(visage.getVertices().empty() && visage.getIndices().empty());
