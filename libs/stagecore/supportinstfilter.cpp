@@ -23,6 +23,21 @@ Group *groupOf(InstNode *instance, const QString &type)
     return instance ? qobject_cast<Group *>(instance->HasType(type, false)) : nullptr;
 }
 
+// Calls visit(position, node) for each child of the instance's group of that type that is of
+// the group's class; the position counts every child, as the relations between groups do.
+template <class Node, class Visit>
+void eachInGroup(InstNode *instance, const QString &type, Visit visit)
+{
+    auto *group = groupOf<Node>(instance, type);
+    if (!group)
+        return;
+    const std::vector<BaseNode *> &children = group->GetChildren();
+    for (int i = 0; i < int(children.size()); ++i) {
+        if (auto *node = qobject_cast<Node *>(children[size_t(i)]))
+            visit(i, node);
+    }
+}
+
 // Frees the branch trees of a TreeInfo once they have been used.
 struct BranchTrees {
     MV_AutoSupport::TreeInfo &info;
@@ -103,22 +118,16 @@ void SupportInstFilter::ExtractTinyPin(TinySupportNode *pin, std::vector<Vec> &p
 void SupportInstFilter::ExtractTinyPins(InstNode *instance, std::vector<std::vector<Vec>> &pins,
                                         std::vector<TinyShapePara> &shapes)
 {
-    auto *group = groupOf<TinySupportNode>(instance, QStringLiteral("TinySupportNode"));
-    if (!group)
-        return;
-    for (BaseNode *child : group->GetChildren()) {
-        auto *pin = qobject_cast<TinySupportNode *>(child);
-        if (!pin)
-            continue;
+    eachInGroup<TinySupportNode>(instance, QStringLiteral("TinySupportNode"), [&](int, TinySupportNode *pin) {
         std::vector<Vec> points;
         TinyShapePara shape;
         ExtractTinyPin(pin, points, shape);
         // A pin without its body has no ends to rebuild it from.
         if (points.size() != 2)
-            continue;
+            return;
         pins.push_back(points);
         shapes.push_back(shape);
-    }
+    });
 }
 
 void SupportInstFilter::ExtractCrossBar(CrossSupportNode *bar, std::vector<Vec> &points, MidSupportShape &shape)
@@ -130,23 +139,16 @@ void SupportInstFilter::ExtractCrossBar(CrossSupportNode *bar, std::vector<Vec> 
 void SupportInstFilter::ExtractCrossBars(InstNode *instance, std::vector<std::vector<Vec>> &bars,
                                          std::map<int, int> &barIndex, std::vector<MidSupportShape> &shapes)
 {
-    auto *group = groupOf<CrossSupportNode>(instance, QStringLiteral("CrossSupportNode"));
-    if (!group)
-        return;
-    const std::vector<BaseNode *> &children = group->GetChildren();
-    for (int i = 0; i < int(children.size()); ++i) {
-        auto *bar = qobject_cast<CrossSupportNode *>(children[size_t(i)]);
-        if (!bar)
-            continue;
+    eachInGroup<CrossSupportNode>(instance, QStringLiteral("CrossSupportNode"), [&](int i, CrossSupportNode *bar) {
         std::vector<Vec> points;
         MidSupportShape shape;
         ExtractCrossBar(bar, points, shape);
         if (points.size() != 2)
-            continue;
+            return;
         barIndex[i] = int(bars.size());
         bars.push_back(points);
         shapes.push_back(shape);
-    }
+    });
 }
 
 void SupportInstFilter::ExtractTreeElement(TreeElementSupportNode *tree, TreeInfo::TreeElement &element,
@@ -161,21 +163,14 @@ void SupportInstFilter::ExtractTreeElement(TreeElementSupportNode *tree, TreeInf
 void SupportInstFilter::ExtractTreeElements(InstNode *instance, std::vector<TreeInfo::TreeElement> &elements,
                                             std::map<int, int> &elementIndex, std::vector<TreeShapePara> &shapes)
 {
-    auto *group = groupOf<TreeElementSupportNode>(instance, QStringLiteral("ArborNode"));
-    if (!group)
-        return;
-    const std::vector<BaseNode *> &children = group->GetChildren();
-    for (int i = 0; i < int(children.size()); ++i) {
-        auto *tree = qobject_cast<TreeElementSupportNode *>(children[size_t(i)]);
-        if (!tree)
-            continue;
+    eachInGroup<TreeElementSupportNode>(instance, QStringLiteral("ArborNode"), [&](int i, TreeElementSupportNode *tree) {
         TreeInfo::TreeElement element;
         TreeShapePara shape;
         ExtractTreeElement(tree, element, shape);
         elementIndex[i] = int(elements.size());
         elements.push_back(element);
         shapes.push_back(shape);
-    }
+    });
 }
 
 void SupportInstFilter::ExtractCrossRelation(TreeElementSupportNode *tree, std::map<int, int> &barIndex,
