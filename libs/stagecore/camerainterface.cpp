@@ -1,9 +1,13 @@
 #include "camerainterface.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
+
+// Framing figures, for following the camera by hand; off unless asked for.
+Q_LOGGING_CATEGORY(lcCamera, "orl.stagecore.camera", QtInfoMsg)
 
 namespace {
 constexpr float kMinDistance = 5.0f;
@@ -181,8 +185,8 @@ void CameraInterface::frameBox(QVector3D min, QVector3D max)
     mPanY = eye.y();
     mDistance = eye.z() + 3.0f * radius;
     mViewDirty = true;
-    qDebug() << "center:" << center;
-    qDebug() << "center_eye:" << eye;
-    qDebug() << "camera position:" << getPosition();
-    qDebug() << "transpos: " << mPanX << mPanY << mDistance;
+    qCDebug(lcCamera) << "center:" << center;
+    qCDebug(lcCamera) << "center_eye:" << eye;
+    qCDebug(lcCamera) << "camera position:" << getPosition();
+    qCDebug(lcCamera) << "transpos: " << mPanX << mPanY << mDistance;
 }
