@@ -30,8 +30,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,9 +85,14 @@ private:
                 if (m_firstValue < 0)
                     m_firstValue = value;
                 if (progressShot.isNull() && value >= m_firstValue + 10 && value < 90) {
-                    // The screen under the program's frame, with the dialog over it.
-                    const QRect frame = static_cast<NativeApp *>(qApp)->frame()->frameGeometry();
-                    progressShot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(frame);
+                    // The program's frame with the dialog painted where it stands over it. Made
+                    // from the two windows, not the screen, which other tests running on the same
+                    // X server may cover.
+                    QWidget *frame = static_cast<NativeApp *>(qApp)->frame();
+                    progressShot = frame->grab().toImage();
+                    QPainter painter(&progressShot);
+                    painter.drawImage(bar->geometry().topLeft() - frame->geometry().topLeft(),
+                                      bar->grab().toImage());
                     progressAtShot = value;
                 }
             }
