@@ -138,12 +138,16 @@ void ModelMainWindow::doMeshHollow()
         mRenderWorldWindow->ChangeUiMode(kNormalMode);
     });
     // The model going away ends the parameter dialog or the run; the run then reports false.
-    connect(instance, &QObject::destroyed, mHollower, [this, window] {
-        if (window && window->isVisible())
-            window->reject();
-        else if (mHollower)
-            mHollower->cancel();
-    });
+    // Queued: the scene is still deleting its nodes when the signal comes.
+    connect(
+        instance, &QObject::destroyed, mHollower,
+        [this, window] {
+            if (window && window->isVisible())
+                window->reject();
+            else if (mHollower)
+                mHollower->cancel();
+        },
+        Qt::QueuedConnection);
     window->show();
 }
 
@@ -288,8 +292,9 @@ void ModelMainWindow::doSplitMesh()
                     mRenderWorldWindow->UpdateSplitReserveMesh(ToolMeshes::fromArrays(vertices, vertsize, indices, indisize));
             });
     connect(mSplitDialog, &QObject::destroyed, this, &ModelMainWindow::closeSplitMesh);
-    // A cut of a model that is gone has nothing to replace.
-    connect(instance, &QObject::destroyed, mSplitDialog, &QWidget::close);
+    // A cut of a model that is gone has nothing to replace. Queued: the scene is still deleting
+    // its nodes when the signal comes.
+    connect(instance, &QObject::destroyed, mSplitDialog, &QWidget::close, Qt::QueuedConnection);
     mSplitDialog->show();
 }
 
