@@ -41,9 +41,14 @@ void ToolDialog::decorate(QLayout* titleLayout, const QString& title)
     restoreGeometry(settings.value(objectName()).toByteArray());
     settings.endGroup();
 
-    QFile sheet(QLatin1String(":/") + objectName() + QLatin1String(".qss"));
-    if (sheet.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    // The frame's own sheet, then the dialog's.
+    QString style;
+    for (const QString& name : {QStringLiteral("ToolDialog"), objectName()}) {
+        QFile sheet(QLatin1String(":/") + name + QLatin1String(".qss"));
+        if (sheet.open(QIODevice::ReadOnly))
+            style += QString::fromUtf8(sheet.readAll());
+    }
+    setStyleSheet(style);
 }
 
 void ToolDialog::mousePressEvent(QMouseEvent* event)

@@ -17,8 +17,8 @@ public:
 
 protected:
     // After the form is built: the frameless and stays-on-top flags, the title strip of height
-    // 48 in titleLayout, the stored geometry and the style sheet ":/<object name>.qss" (the
-    // default style when it cannot be read).
+    // 48 in titleLayout, the stored geometry and the style sheets ":/ToolDialog.qss" (the dark
+    // body, the title strip) and ":/<object name>.qss"; a sheet that cannot be read is left out.
     void decorate(QLayout* titleLayout, const QString& title);
 
     void mousePressEvent(QMouseEvent* event) override;
