@@ -67,6 +67,141 @@ bool cleanRing(ExtrusionRing &ring)
     return true;
 }
 
+
+// Rings that pass through one point more than once (two lobes meeting at a corner, a hole
+// touching its outline) would reach the triangulation as one vertex, whose triangles then name
+// only one of the ring points there and leave the walls of the others open. At such a point
+// the boundary is relinked so that every corner bounds one wedge of material, and the points
+// given to the triangulation are moved a hair into their own wedge; the mesh keeps the true
+// positions.
+struct SeparatedRings {
+    std::vector<ExtrusionRing> rings;
+    std::vector<std::vector<p2t::Point>> triangulated;
+};
+
+SeparatedRings separateTouchingRings(std::vector<ExtrusionRing> rings, WallWinding winding)
+{
+    // Angles are taken with the material on the left of every ring.
+    const double turn = winding == WallWinding::CounterClockwiseOuter ? 1.0 : -1.0;
+    const double fullTurn = 2 * M_PI;
+
+    struct Corner {
+        p2t::Point top, bottom;
+        int next, prev;
+    };
+    std::vector<Corner> corners;
+    for (const ExtrusionRing &ring : rings) {
+        const int first = int(corners.size()), m = int(ring.top.size());
+        for (int k = 0; k < m; ++k)
+            corners.push_back({ring.top[size_t(k)], ring.bottom[size_t(k)], first + (k + 1) % m, first + (k + m - 1) % m});
+    }
+    const auto angleTo = [&](int from, int to) {
+        return std::atan2(turn * (corners[size_t(to)].top.y - corners[size_t(from)].top.y),
+                          corners[size_t(to)].top.x - corners[size_t(from)].top.x);
+    };
+
+    std::vector<int> order(corners.size());
+    for (size_t g = 0; g < order.size(); ++g)
+        order[g] = int(g);
+    const auto lessPoint = [&](int a, int b) {
+        const p2t::Point &p = corners[size_t(a)].top, &q = corners[size_t(b)].top;
+        return p.x < q.x || (p.x == q.x && p.y < q.y);
+    };
+    std::sort(order.begin(), order.end(), lessPoint);
+
+    std::vector<int> next(corners.size());
+    for (size_t g = 0; g < corners.size(); ++g)
+        next[g] = corners[g].next;
+    std::vector<bool> touching(corners.size(), false);
+    bool relinked = false;
+    for (size_t start = 0; start < order.size();) {
+        size_t end = start + 1;
+        while (end < order.size() && !lessPoint(order[start], order[end]))
+            ++end;
+        if (end - start > 1) {
+            // Around the point, each edge leaving it is followed counter-clockwise by the edge
+            // arriving that closes its wedge of material.
+            struct Spoke {
+                double angle;
+                bool leaving;
+                int corner;
+            };
+            std::vector<Spoke> spokes;
+            for (size_t i = start; i < end; ++i) {
+                const int g = order[i];
+                spokes.push_back({angleTo(g, corners[size_t(g)].next), true, g});
+                spokes.push_back({angleTo(g, corners[size_t(g)].prev), false, g});
+            }
+            std::sort(spokes.begin(), spokes.end(), [](const Spoke &a, const Spoke &b) {
+                return a.angle < b.angle || (a.angle == b.angle && !a.leaving && b.leaving);
+            });
+            std::vector<int> pairing(corners.size(), -1);
+            bool paired = true;
+            for (size_t i = 0; i < spokes.size() && paired; ++i) {
+                const Spoke &after = spokes[(i + 1) % spokes.size()];
+                if (spokes[i].leaving)
+                    paired = !after.leaving;
+                if (spokes[i].leaving && paired)
+                    pairing[size_t(after.corner)] = corners[size_t(spokes[i].corner)].next;
+            }
+            if (paired) {
+                for (size_t i = start; i < end; ++i) {
+                    const int g = order[i];
+                    next[size_t(g)] = pairing[size_t(g)];
+                    touching[size_t(g)] = true;
+                }
+                relinked = true;
+            }
+        }
+        start = end;
+    }
+
+    SeparatedRings out;
+    if (!relinked) {
+        for (const ExtrusionRing &ring : rings)
+            out.triangulated.push_back(ring.top);
+        out.rings = std::move(rings);
+        return out;
+    }
+
+    std::vector<int> prev(corners.size());
+    for (size_t g = 0; g < corners.size(); ++g)
+        prev[size_t(next[g])] = int(g);
+    std::vector<bool> visited(corners.size(), false);
+    for (size_t first = 0; first < corners.size(); ++first) {
+        if (visited[first])
+            continue;
+        ExtrusionRing ring;
+        std::vector<p2t::Point> triangulated;
+        for (int g = int(first); !visited[size_t(g)]; g = next[size_t(g)]) {
+            visited[size_t(g)] = true;
+            const Corner &c = corners[size_t(g)];
+            ring.top.push_back(c.top);
+            ring.bottom.push_back(c.bottom);
+            p2t::Point moved = c.top;
+            if (touching[size_t(g)]) {
+                const double leaving = angleTo(g, next[size_t(g)]);
+                double wedge = angleTo(g, prev[size_t(g)]) - leaving;
+                while (wedge <= 0)
+                    wedge += fullTurn;
+                const double middle = leaving + wedge / 2;
+                const auto length = [&](int to) {
+                    return std::hypot(corners[size_t(to)].top.x - c.top.x, corners[size_t(to)].top.y - c.top.y);
+                };
+                const double hair = 1e-6 * std::min(length(next[size_t(g)]), length(prev[size_t(g)]));
+                moved.x += hair * std::cos(middle);
+                moved.y += hair * turn * std::sin(middle);
+            }
+            triangulated.push_back(moved);
+        }
+        if (ring.top.size() < 3)
+            continue;
+        out.rings.push_back(std::move(ring));
+        out.triangulated.push_back(std::move(triangulated));
+    }
+    return out;
+}
+
 } // namespace
 
 ExtrusionResult extrudeRings(ExtrusionRing outer, std::vector<ExtrusionRing> holes, double scale, float depth,
@@ -77,13 +212,15 @@ ExtrusionResult extrudeRings(ExtrusionRing outer, std::vector<ExtrusionRing> hol
         qCDebug(lcShapeSmith) << "outline of" << outer.top.size() << "points without area left out";
         return ExtrusionResult::Skipped;
     }
-    std::vector<ExtrusionRing> rings{std::move(outer)};
+    std::vector<ExtrusionRing> cleaned{std::move(outer)};
     for (ExtrusionRing &hole : holes) {
         if (cleanRing(hole))
-            rings.push_back(std::move(hole));
+            cleaned.push_back(std::move(hole));
         else
             qCDebug(lcShapeSmith) << "hole of" << hole.top.size() << "points without area left out";
     }
+    SeparatedRings separated = separateTouchingRings(std::move(cleaned), winding);
+    const std::vector<ExtrusionRing> &rings = separated.rings;
 
     vertexLists.emplace_back();
     indexLists.emplace_back();
@@ -97,9 +234,9 @@ ExtrusionResult extrudeRings(ExtrusionRing outer, std::vector<ExtrusionRing> hol
     std::vector<p2t::Point> points;
     points.reserve(n);
     std::vector<std::vector<p2t::Point *>> polylines;
-    for (const ExtrusionRing &ring : rings) {
+    for (const std::vector<p2t::Point> &ring : separated.triangulated) {
         std::vector<p2t::Point *> line;
-        for (const p2t::Point &p : ring.top) {
+        for (const p2t::Point &p : ring) {
             points.push_back(p);
             line.push_back(&points.back());
         }
