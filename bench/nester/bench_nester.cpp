@@ -20,6 +20,8 @@ void nest50(benchmark::State &state)
 {
     const QList<QPolygon> parts = NestFixtures::randomConvexOutlines(50, 2024);
     Nester nester;
+    // The first start makes the process-wide working storage and logging category.
+    nester.start(parts);
     long allocated = 0;
     double height = 0;
     int placed = 0;

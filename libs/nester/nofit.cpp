@@ -88,6 +88,7 @@ void NoFit::build(const PartOutline &a, const PartOutline &b)
         count = 1;
         v[0] = a.v[0];
         computeBounds();
+        splitSides();
         return;
     }
 
@@ -128,12 +129,86 @@ void NoFit::build(const PartOutline &a, const PartOutline &b)
         }
     }
     computeBounds();
+    splitSides();
 }
 
-int NoFit::collision(int x, int y) const
+void NoFit::splitSides()
+{
+    m_rowY = minY - 1;
+    m_leftCount = m_rightCount = 0;
+    m_leftAt = m_rightAt = 0;
+    if (count < 3)
+        return;
+    // Clockwise with y up, the outline runs from its top down the right side, then up the left.
+    // The sides leave out a horizontal top or bottom edge, whose rows take the edge test.
+    int topLeft = 0, topRight = 0, bottomLeft = 0, bottomRight = 0;
+    for (int k = 1; k < count; ++k) {
+        const NestPoint &p = v[k];
+        if (p.y > v[topLeft].y || (p.y == v[topLeft].y && p.x < v[topLeft].x))
+            topLeft = k;
+        if (p.y > v[topRight].y || (p.y == v[topRight].y && p.x > v[topRight].x))
+            topRight = k;
+        if (p.y < v[bottomLeft].y || (p.y == v[bottomLeft].y && p.x < v[bottomLeft].x))
+            bottomLeft = k;
+        if (p.y < v[bottomRight].y || (p.y == v[bottomRight].y && p.x > v[bottomRight].x))
+            bottomRight = k;
+    }
+    for (int k = bottomLeft;; k = (k + 1) % count) {
+        m_left[m_leftCount++] = v[k];
+        if (k == topLeft)
+            break;
+    }
+    for (int k = bottomRight;; k = (k + count - 1) % count) {
+        m_right[m_rightCount++] = v[k];
+        if (k == topRight)
+            break;
+    }
+}
+
+void NoFit::spanRow(int y)
+{
+    m_rowY = y;
+    // Each side's edge from a vertex at or below the row to one above it.
+    while (m_left[m_leftAt + 1].y <= y)
+        ++m_leftAt;
+    while (m_right[m_rightAt + 1].y <= y)
+        ++m_rightAt;
+
+    const NestPoint &l0 = m_left[m_leftAt], &l1 = m_left[m_leftAt + 1];
+    const std::int64_t ln = std::int64_t(y - l0.y) * (l1.x - l0.x), ld = l1.y - l0.y;
+    // ceil(l0.x + ln / ld) with ld > 0
+    const std::int64_t lq = ln >= 0 ? (ln + ld - 1) / ld : -((-ln) / ld);
+    m_lo = int(l0.x + lq);
+    m_loOnOutline = ln % ld == 0;
+
+    // The right side runs downwards in the outline's order: its edge starts at the upper vertex.
+    const NestPoint &p = m_right[m_rightAt + 1], &q = m_right[m_rightAt];
+    const std::int64_t rn = std::int64_t(y - p.y) * (q.x - p.x), rd = q.y - p.y;
+    m_reach = int(rn / rd + p.x + 1);
+    // floor(p.x + rn / rd)
+    const std::int64_t fn = -rn, fd = -rd; // rn / rd = fn / fd with fd > 0
+    const std::int64_t fq = fn >= 0 ? fn / fd : -((-fn + fd - 1) / fd);
+    m_hi = int(p.x + fq);
+    m_hiOnOutline = fn % fd == 0;
+}
+
+int NoFit::collision(int x, int y)
 {
     if (x < minX || x > maxX || y < minY || y > maxY)
         return 0;
+    if (count < 3 || y == minY || y == maxY)
+        return edgeCollision(x, y);
+    if (y != m_rowY)
+        spanRow(y);
+    if (x < m_lo || x > m_hi)
+        return 0;
+    if ((x == m_lo && m_loOnOutline) || (x == m_hi && m_hiOnOutline))
+        return edgeCollision(x, y);
+    return m_reach - x;
+}
+
+int NoFit::edgeCollision(int x, int y) const
+{
     // On the outline: the scan may jump past the next vertex on this row, all of the row between
     // lying on the convex outline too.
     for (int k = 0; k < count; ++k) {
