@@ -7,8 +7,16 @@ using namespace NestLimits;
 
 void PlateGrid::reset()
 {
-    std::fill(m_cells, m_cells + kCells, 0);
+    std::fill(m_cells, m_cells + kCells, std::uint16_t(0));
     m_stamp = 1;
+}
+
+void PlateGrid::nextRun()
+{
+    if (m_stamp == kLastStamp)
+        reset();
+    else
+        ++m_stamp;
 }
 
 // Rounding toward zero puts a step of an edge that runs toward smaller coordinates up to one
@@ -16,7 +24,7 @@ void PlateGrid::reset()
 void PlateGrid::mark(const PartOutline &outline, int x, int y)
 {
     if (x >= outline.minX && x <= outline.maxX && y >= outline.minY && y <= outline.maxY)
-        m_cells[cell(x, y)] = m_stamp;
+        setCovered(cell(x, y), 0);
 }
 
 void PlateGrid::rasterise(const PartOutline &outline, const NestPoint &from, const NestPoint &to)
@@ -50,7 +58,7 @@ void PlateGrid::fill(const PartOutline &outline)
     if (covered(seedX, seedY))
         return;
     int head = 0, tail = 0;
-    m_cells[cell(seedX, seedY)] = m_stamp;
+    setCovered(cell(seedX, seedY), 0);
     m_queue[tail++] = cell(seedX, seedY);
     while (head < tail) {
         const int c = m_queue[head++];
@@ -60,9 +68,9 @@ void PlateGrid::fill(const PartOutline &outline)
             if (p.x < outline.minX || p.x > outline.maxX || p.y < outline.minY || p.y > outline.maxY)
                 continue;
             const int n = cell(p.x, p.y);
-            if (m_cells[n] == m_stamp)
+            if (covered(p.x, p.y))
                 continue;
-            m_cells[n] = m_stamp;
+            setCovered(n, 0);
             m_queue[tail++] = n;
         }
     }
@@ -81,7 +89,7 @@ void PlateGrid::updateRuns(const PartOutline &outline)
                 run = 0;
                 continue;
             }
-            m_runs[cell(x, y)] = std::uint16_t(++run);
+            setCovered(cell(x, y), ++run);
         }
     }
 }
