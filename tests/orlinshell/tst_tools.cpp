@@ -6,6 +6,7 @@
 
 #include "boxmesh.h"
 #include "custommachinedialog.h"
+#include "firststart.h"
 #include "instnode.h"
 #include "maininstfilter.h"
 #include "modelmainwindow.h"
@@ -131,27 +132,19 @@ private:
     ModelMainWindow& shownWindow();
     InstNode* addCube(float size = 20);
 
-    std::unique_ptr<OrlTest::ScratchFolders> m_folders;
-    QTemporaryDir m_pristine;
+    std::unique_ptr<FirstStart> m_firstStart;
     std::unique_ptr<ModelMainWindow> m_window;
 };
 
 void TestTools::initTestCase()
 {
-    m_folders = std::make_unique<OrlTest::ScratchFolders>();
-    QLoggingCategory::setFilterRules(QStringLiteral("orl.*.debug=false"));
-    QCoreApplication::setOrganizationName(QStringLiteral("VELMORIA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orlindesk_V2.1.24"));
-    QVERIFY(m_pristine.isValid());
-    delete new ProjectFile();
-    OrlTest::copyTree(m_folders->appDir(), m_pristine.path());
+    m_firstStart = std::make_unique<FirstStart>();
+    QVERIFY(m_firstStart->isValid());
 }
 
 void TestTools::init()
 {
-    QSettings().clear();
-    m_folders->clearAppDir();
-    OrlTest::copyTree(m_pristine.path(), m_folders->appDir());
+    m_firstStart->restore();
     m_window = std::make_unique<ModelMainWindow>();
 }
 
