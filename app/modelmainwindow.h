@@ -127,7 +127,7 @@ public slots:
     void showCustomMachineWidget();
     void ShowResinBookWidget();
     void cameraTypeSwitch();
-    // The maker's site in the project's language, from the settings list "AboutUsUrls".
+    // The maker's site in the project's language, from the settings list "MakerWebAddresses".
     void aboutUs();
 
     // Tool actions: at most one is checked; its panel of the 3D window shows.
