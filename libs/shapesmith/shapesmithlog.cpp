@@ -1,0 +1,3 @@
+#include "shapesmithlog_p.h"
+
+Q_LOGGING_CATEGORY(lcShapeSmith, "orl.shapesmith", QtInfoMsg)
