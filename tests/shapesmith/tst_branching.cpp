@@ -26,6 +26,7 @@ struct Graph {
         nodes.insert(name, node);
         return node;
     }
+    void remove(const QString &name) { model.removeNode(nodes.take(name)); }
     SkeletonNode *operator[](const QString &name) const { return nodes.value(name); }
     QString nameOf(const SkeletonNode *node) const
     {
@@ -49,8 +50,6 @@ struct Graph {
     {
         QStringList sets;
         for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-            if (!model.getNodes().count(it.value()->id()))
-                continue;
             QStringList names;
             for (const SkeletonNode *n : it.value()->surroundNodes())
                 names << nameOf(n);
@@ -203,9 +202,9 @@ void TestBranching::graphEdits_data()
     QTest::newRow("missing edge removed") << GraphEdit([](Graph &g) { g.model.removeEdge(g.model.getEdge(g["a"], g["e"])); })
                                           << "ab bc cd"
                                           << "a:b b:ac c:bd d:c e:";
-    QTest::newRow("inner node removed") << GraphEdit([](Graph &g) { g.model.removeNode(g["b"]); }) << "cd"
+    QTest::newRow("inner node removed") << GraphEdit([](Graph &g) { g.remove("b"); }) << "cd"
                                         << "a: c:d d:c e:";
-    QTest::newRow("end node removed") << GraphEdit([](Graph &g) { g.model.removeNode(g["d"]); }) << "ab bc"
+    QTest::newRow("end node removed") << GraphEdit([](Graph &g) { g.remove("d"); }) << "ab bc"
                                       << "a:b b:ac c:b e:";
     QTest::newRow("edge split") << GraphEdit([](Graph &g) {
         g.model.addNodeAtEdge(SkeletonNode(QVector3D(1.5f, 0, 0), 1, 0, nullptr), g.model.getEdge(g["b"], g["c"]));
@@ -230,6 +229,7 @@ void TestBranching::graphEdits()
     g.model.addEdge(g["c"], g["d"]);
 
     edit(g);
+    QCOMPARE(g.model.getNodes().size(), size_t(g.nodes.size()));
     QCOMPARE(g.edges(), edges);
     QCOMPARE(g.surrounds(), surrounds);
     // Every record is found under its key, and under its two nodes in either order.
@@ -285,7 +285,7 @@ void TestBranching::cachesClearedByEdits_data()
     QTest::newRow("edge of the joint added again")
         << GraphEdit([](Graph &g) { g.model.addEdge(g["a"], g["o"]); }) << true << true;
     QTest::newRow("stranger removed")
-        << GraphEdit([](Graph &g) { g.model.removeNode(g["z"]); }) << true << false;
+        << GraphEdit([](Graph &g) { g.remove("z"); }) << true << false;
 }
 
 // An edit clears a cache when the next read sees a change that the edit itself does not make:
@@ -484,7 +484,7 @@ void TestBranching::parallelBranchesGetNoRings()
 
     // Once b is turned away, a's ring is cut again, but a's end stays marked and gets no tube
     // until its edge record is made anew.
-    g.model.removeNode(g["b"]);
+    g.remove("b");
     g.model.addEdge(g["o"], g.add("b", QVector3D(0, 10, 0)));
     QCOMPARE(g["o"]->getKernelMeshVertices().size(), 2 * n);
     QVERIFY(g.model.getEdge(g["o"], g["b"])->getIsValid(g["o"]));
