@@ -120,13 +120,15 @@ void BranchingModeling::removeEdge(const SkeletonEdge *e)
 {
     if (!e)
         return;
-    // e may be the stored record itself, which the erase below destroys.
-    SkeletonNode *a = e->getNodeA();
-    SkeletonNode *b = e->getNodeB();
+    unlink(e->getNodeA(), e->getNodeB());
+    m_treeValid = false;
+}
+
+void BranchingModeling::unlink(SkeletonNode *a, SkeletonNode *b)
+{
     a->removeSurroundNode(b);
     b->removeSurroundNode(a);
     m_edges.erase(CreateKey(a->id(), b->id()));
-    m_treeValid = false;
 }
 
 void BranchingModeling::removeNode(SkeletonNode *n)
@@ -149,11 +151,10 @@ void BranchingModeling::addNodeAtEdge(const SkeletonNode &node, const SkeletonEd
 {
     if (!e)
         return;
+    // e may be the stored record itself, which unlinking destroys.
     SkeletonNode *a = e->getNodeA();
     SkeletonNode *b = e->getNodeB();
-    a->removeSurroundNode(b);
-    b->removeSurroundNode(a);
-    m_edges.erase(CreateKey(a->id(), b->id()));
+    unlink(a, b);
     SkeletonNode *middle = addNode(node);
     addEdge(middle, a);
     addEdge(middle, b);

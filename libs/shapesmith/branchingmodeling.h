@@ -80,6 +80,8 @@ private:
 
     void updateTreeMesh();
     void adoptGraph(const BranchingModeling *source);
+    // Takes a and b out of each other's surround and drops the edge record between them.
+    void unlink(SkeletonNode *a, SkeletonNode *b);
 
     // std::map, not an implicitly shared container: a shared copy that detached would move every
     // node and leave the pointers into the model dangling.
