@@ -1,4 +1,5 @@
 #pragma once
+// Diagnostics of the mesh builders; switch them on with QT_LOGGING_RULES="orl.shapesmith.debug=true".
 
 #include <QLoggingCategory>
 
