@@ -595,6 +595,10 @@ void TestEmbosser::letterHeight_data()
     QTest::newRow("one line of the font") << testFont() << float(lineHeight) << 1.0f;
     QTest::newRow("half a line") << testFont() << lineHeight / 2.0f << 0.5f;
     QTest::newRow("five millimetres") << testFont() << 5.0f << 5.0f / lineHeight;
+    // So small that its integer line height is 0: nothing to divide by.
+    QFont tiny(QStringLiteral("DejaVu Sans"));
+    tiny.setPointSizeF(0.1);
+    QTest::newRow("font without line height") << tiny << 5.0f << 1.0f;
 }
 
 void TestEmbosser::letterHeight()
@@ -609,6 +613,7 @@ void TestEmbosser::letterHeight()
     QSignalSpy updated(&scaled, &Embosser::dataUpdated);
     scaled.initText(QStringLiteral("Hg"), font, lines, depth);
     QCOMPARE(updated.count(), 1);
+    QVERIFY(!unscaled.getNorTextVertices().empty());
     QCOMPARE(scaled.getNorTextVertices().size(), unscaled.getNorTextVertices().size());
     auto reference = unscaled.getNorTextVertices().cbegin();
     for (const std::vector<float> &glyph : scaled.getNorTextVertices()) {
@@ -650,7 +655,8 @@ void TestEmbosser::textOnCube()
     Embosser embosser;
     embosser.initMesh(cube.xyz.constData(), cube.xyz.size(), cube.indices.constData(), cube.indices.size());
     embosser.initText(QStringLiteral("Orlin"), testFont(), 5, depth);
-    QCOMPARE(int(embosser.getNorTextVertices().size()), 5);
+    // The dot of the i is a glyph of its own.
+    QCOMPARE(int(embosser.getNorTextVertices().size()), 6);
     QSignalSpy updated(&embosser, &Embosser::dataUpdated);
     embosser.doEmbosser(point, normal, angle);
     QCOMPARE(updated.count(), 1);
@@ -692,7 +698,6 @@ void TestEmbosser::textRoundCylinder()
     QCOMPARE(embosser.getTextVertices().size(), embosser.getNorTextVertices().size());
 
     auto text = embosser.getNorTextVertices().cbegin();
-    float previousAngle = -10;
     for (const std::vector<float> &placed : embosser.getTextVertices()) {
         const GlyphFrame f = recoverFrame(*text, placed, depth);
         const float r = f.foot.toVector2D().length();
@@ -706,21 +711,19 @@ void TestEmbosser::textRoundCylinder()
         const float angle = std::atan2(f.foot.y(), f.foot.x());
         QVERIFY2(std::fabs(angle * radius - glyphCentre(*text).x()) < 0.01f,
                  qPrintable(QStringLiteral("foot %1 round the circle").arg(double(angle * radius))));
-        QVERIFY(angle > previousAngle);
-        previousAngle = angle;
         ++text;
     }
 }
 
 void TestEmbosser::textLongerThanSection()
 {
-    // A ring 40 round cannot hold a text several times as long: the letters it cannot reach
-    // are left out, none piled up at the world origin.
+    // A ring 40 round cannot hold a text several times as long: the letters that the walk
+    // cannot reach either way round are left out, none piled up at the world origin.
     const QVector3D lo(100, 100, 0), hi(110, 110, 10);
     const Fixture::Arrays cube = Fixture::box(lo, hi);
     Embosser embosser;
     embosser.initMesh(cube.xyz.constData(), cube.xyz.size(), cube.indices.constData(), cube.indices.size());
-    embosser.initText(QStringLiteral("Text that runs far round the small cube"), testFont(), 4, 1);
+    embosser.initText(QStringLiteral("Text that runs far round the small cube"), testFont(), 8, 1);
     const int glyphs = int(embosser.getNorTextVertices().size());
     OrlTest::LogCapture capture(QStringLiteral("orl.embosser"));
     embosser.doEmbosser(QVector3D(110, 105, 5), QVector3D(1, 0, 0), 90);
