@@ -96,8 +96,8 @@ public:
         m_lengths.reserve(ring.size());
         for (const SectionerSpace::FacetLink &pair : ring)
             m_lengths.push_back((pair.second->point - pair.first->point).length());
-        m_toA = (m_c - a(m_w)).length();
-        m_toB = (m_c - b(m_w)).length();
+        m_toA = (m_c - ring.at(m_w).first->point).length();
+        m_toB = (m_c - ring.at(m_w).second->point).length();
     }
 
     // False when s reaches past the ring's ends, or round a closed ring past the start pair.
@@ -107,57 +107,35 @@ public:
             *out = {m_c, facetOf(m_ring.at(m_w).first), m_w};
             return true;
         }
-        return s > 0 ? forwards(s, out) : backwards(-s, out);
+        return s > 0 ? walk(s, true, out) : walk(-s, false, out);
     }
 
 private:
-    QVector3D a(int k) const { return m_ring.at(k).first->point; }
-    QVector3D b(int k) const { return m_ring.at(k).second->point; }
-
-    bool forwards(float s, Landing *out) const
+    // Going ahead a pair is entered at its entry cut and left at its exit cut; going back the
+    // other way round. The glyph lands on the facet of the cut it walks towards.
+    bool walk(float distance, bool ahead, Landing *out) const
     {
-        if (s <= m_toB) {
-            *out = {m_c + s * direction(a(m_w), b(m_w)), facetOf(m_ring.at(m_w).second), m_w};
+        const auto from = [&](int k) { return ahead ? m_ring.at(k).first : m_ring.at(k).second; };
+        const auto to = [&](int k) { return ahead ? m_ring.at(k).second : m_ring.at(k).first; };
+        if (distance <= (ahead ? m_toB : m_toA)) {
+            *out = {m_c + distance * direction(from(m_w)->point, to(m_w)->point), facetOf(to(m_w)), m_w};
             return true;
         }
         const int n = m_ring.size();
-        float passed = m_toB;
+        float passed = ahead ? m_toB : m_toA;
         for (int step = 1; step < n; ++step) {
-            int d = m_w + step;
-            if (d >= n) {
+            int k = ahead ? m_w + step : m_w - step;
+            if (k < 0 || k >= n) {
                 if (!m_closed)
                     return false;
-                d -= n;
+                k = (k + n) % n;
             }
-            if (s <= passed + m_lengths[d]) {
-                *out = {a(d) + (s - passed) * direction(a(d), b(d)), facetOf(m_ring.at(d).second), d};
+            if (distance <= passed + m_lengths[k]) {
+                const QVector3D &start = from(k)->point;
+                *out = {start + (distance - passed) * direction(start, to(k)->point), facetOf(to(k)), k};
                 return true;
             }
-            passed += m_lengths[d];
-        }
-        return false;
-    }
-
-    bool backwards(float s, Landing *out) const
-    {
-        if (s <= m_toA) {
-            *out = {m_c + s * direction(b(m_w), a(m_w)), facetOf(m_ring.at(m_w).first), m_w};
-            return true;
-        }
-        const int n = m_ring.size();
-        float passed = m_toA;
-        for (int step = 1; step < n; ++step) {
-            int e = m_w - step;
-            if (e < 0) {
-                if (!m_closed)
-                    return false;
-                e += n;
-            }
-            if (s <= passed + m_lengths[e]) {
-                *out = {b(e) + (s - passed) * direction(b(e), a(e)), facetOf(m_ring.at(e).first), e};
-                return true;
-            }
-            passed += m_lengths[e];
+            passed += m_lengths[k];
         }
         return false;
     }
