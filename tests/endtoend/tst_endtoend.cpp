@@ -17,12 +17,15 @@
 #include "objectbbox.h"
 #include "orltest.h"
 #include "pluginhost.h"
+#include "printlink.h"
+#include "printlinkwindow.h"
 #include "projectfile.h"
 #include "renderworldwindow.h"
 #include "renderworldwindow_slice_p.h"
 #include "scene.h"
 #include "slicedfile.h"
 #include "supportnode.h"
+#include "windowrig.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,6 +36,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -43,6 +47,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace EndToEnd;
@@ -183,6 +188,7 @@ private slots:
     void undoRedoPanelSteps();
     void fillGivesSupportsAndRaft();
     void sliceWritesOlkAndReports();
+    void printingWindowSendsTheFile();
     void sceneComesBackAfterClose();
     void exportedStlReadsBack();
 
@@ -199,6 +205,8 @@ private:
     void screenshot(const QString &name, const QImage &image, const QString &readmeName = QString());
 
     QTemporaryDir m_work;
+    // The sliced file of the supported model.
+    QString m_olk;
     // Where the model stood when it was opened.
     QVector3D m_opened;
     QString m_stl;
@@ -443,6 +451,7 @@ void TestEndToEnd::sliceWritesOlkAndReports()
     const qint64 jobMs = m_job.elapsed();
     qInfo("The whole job, open to olk file written: %lld ms", jobMs);
     QVERIFY(QFile::exists(answerer.savePath));
+    m_olk = answerer.savePath;
 
     QVERIFY2(!answerer.progressShot.isNull(), "no progress seen between its ends");
     screenshot(QStringLiteral("05-slicing"), answerer.progressShot, QStringLiteral("first-print-slicing"));
@@ -461,6 +470,47 @@ void TestEndToEnd::sliceWritesOlkAndReports()
     // The stack reaches the deck's top above the supports' lift.
     const float height = modelBox().minbound().z() + kDeck.max.z();
     QVERIFY2(file->GetLayerCount() > int(height / 0.1f), qPrintable(QString::number(file->GetLayerCount())));
+}
+
+void TestEndToEnd::printingWindowSendsTheFile()
+{
+    QVERIFY(!m_olk.isEmpty());
+    QFile sliced(m_olk);
+    QVERIFY(sliced.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sliced.readAll();
+
+    // A printer on the loopback address, known to the window, which opens in the folder the
+    // sliced file was saved to.
+    PrinterStub printer(QStringLiteral("Orlin Mono 4K"));
+    WindowRig::seed({&printer}, QFileInfo(m_olk).path());
+    PromptScript script;
+    std::unique_ptr<PrintLinkWindow> window = WindowRig::open(script);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(WindowRig::client(*window, 0)
+                                 && WindowRig::client(*window, 0)->getState() == PrintLink::Ready
+                                 && WindowRig::client(*window, 0)->hasInitCurDir(),
+                             30000);
+    QListView *local = WindowRig::list(*window, "listView_localFiles");
+    const QString name = QFileInfo(m_olk).fileName();
+    QTRY_VERIFY(WindowRig::names(local).contains(name));
+
+    QVERIFY(WindowRig::pick(local, {name}));
+    WindowRig::button(*window, "pushButton_sendFilesToDevice")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(printer.storage.finishedSize == bytes.size(), 60000);
+    QCOMPARE(printer.storage.targetPath, QLatin1Char('/') + name);
+    QVERIFY(printer.storage.content == bytes);
+    QTRY_VERIFY(WindowRig::names(WindowRig::list(*window, "listView_sdFiles")).contains(name));
+
+    // The file on the printer, picked, can be printed.
+    QVERIFY(WindowRig::pick(WindowRig::list(*window, "listView_sdFiles"), {name}));
+    QAbstractButton *start = WindowRig::button(*window, "pushButton_startStopBuild");
+    QTRY_VERIFY(start->isEnabled());
+    printer.clearCommands();
+    start->click();
+    QTRY_COMPARE(printer.commands(), QStringList{QStringLiteral("$Velmoria,goprint,1,/") + name});
+    QTRY_COMPARE(WindowRig::client(*window, 0)->getState(), PrintLink::Building);
+    screenshot(QStringLiteral("07-printing"), window->grab().toImage(), QStringLiteral("first-print-printing"));
 }
 
 void TestEndToEnd::sceneComesBackAfterClose()
