@@ -37,9 +37,6 @@ int BottomLeftPlacer::place(const int *order)
     int placedCount = 0;
     for (int i = 0; i < m_partCount; ++i) {
         const int p = order[i];
-        PlacedPart &part = m_placed[i];
-        part.index = p;
-        part.placed = false;
         int bestTop = kPlateHeight;
         int bestTurn = -1;
         Position best{0, 0};
@@ -56,13 +53,12 @@ int BottomLeftPlacer::place(const int *order)
             ++unplaced;
             continue;
         }
+        // Placed parts are kept in placement order, for the scans to come and for the result.
+        PlacedPart &part = m_placed[placedCount++];
+        part.index = p;
         part.angle = 90 * bestTurn;
         commit(&part, m_turns[p][bestTurn], best);
         height = qMax(height, part.outline.maxY);
-        // Placed parts are gathered at the front, in placement order, for the scans to come.
-        if (placedCount != i)
-            std::swap(m_placed[placedCount], m_placed[i]);
-        ++placedCount;
     }
     m_placedCount = placedCount;
     m_grid.nextRun();
@@ -151,6 +147,5 @@ void BottomLeftPlacer::commit(PlacedPart *part, const PartOutline &turned, const
     for (int k = 0; k < turned.count; ++k)
         part->outline.v[k] = {turned.v[k].x + dx, turned.v[k].y + dy};
     part->outline.computeBounds();
-    part->placed = true;
     m_grid.cover(part->outline);
 }

@@ -9,7 +9,6 @@
 
 struct PlacedPart {
     PartOutline outline; // turned and moved onto the plate
-    bool placed;
     int index; // position of the part in the input
     int angle; // degrees
 };

@@ -48,7 +48,8 @@ using PartOutline = NestOutline<NestLimits::kMaxVertices>;
 
 namespace NestGeometry {
 
-// Twice the signed area would overflow nothing here: products are summed in double precision.
+// The area by the shoelace formula, its products summed in double precision and the result
+// truncated; 0 below three vertices.
 int shoelaceArea(const QPolygon &polygon);
 
 // The convex hull of the polygon, without repeated or collinear vertices, running clockwise

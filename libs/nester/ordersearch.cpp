@@ -36,9 +36,9 @@ void OrderSearch::run(BottomLeftPlacer *placer, const int *areas, int partCount)
         for (int i = 1; i < kIndividuals; ++i) {
             const int *parent1 = current.genes[current.best];
             const int parent2 = unitRandom() < kCrossoverRate ? roulette(current, parent1) : -1;
-            if (parent2 >= 0)
+            if (parent2 >= 0) {
                 crossover(parent1, current.genes[parent2], next.genes[i]);
-            else {
+            } else {
                 const int *chosen = current.genes[roulette(current, nullptr)];
                 std::copy(chosen, chosen + m_n, next.genes[i]);
             }

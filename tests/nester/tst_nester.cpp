@@ -126,6 +126,7 @@ private slots:
     void layout_data();
     void layout();
     void twoSquaresKeepAGap();
+    void keepsTheLowestOrderFound();
     void singlePart_data();
     void singlePart();
     void partsThatFitNowhere_data();
@@ -222,6 +223,25 @@ void TestNester::twoSquaresKeepAGap()
     QCOMPARE(result.at(1).angle, 0);
     QCOMPARE(result.at(1).rect, QRectF(QPointF(11, 0), QPointF(21, 10)));
     QCOMPARE(result.at(0).index + result.at(1).index, 1);
+}
+
+void TestNester::keepsTheLowestOrderFound()
+{
+    // In input order the small squares fill the first row and push the big one up to 401; by
+    // decreasing area, one of the orders the search starts from, they stand beside it in three
+    // rows up to 302, which no order beats.
+    QList<QPolygon> parts;
+    for (int i = 0; i < 6; ++i)
+        parts << rectangle(0, 0, 100, 100);
+    parts << rectangle(0, 0, 300, 300);
+
+    Nester nester;
+    const QList<PolygonInfo> result = nest(nester, parts);
+    QCOMPARE(result.size(), parts.size());
+    qreal height = 0;
+    for (const PolygonInfo &info : result)
+        height = qMax(height, info.rect.bottom());
+    QCOMPARE(height, qreal(302));
 }
 
 void TestNester::singlePart_data()
