@@ -5,6 +5,7 @@
 #include "renderworldwindow.h"
 #include "scene.h"
 #include "slicedimagescene.h"
+#include "slicedmainframewindow.h"
 #include "slicingengineview.h"
 #include "tabtoolwidget.h"
 #include "windowgeometry.h"
@@ -71,6 +72,9 @@ ModelMainWindow::~ModelMainWindow()
     QSettings settings;
     if (mSplitter)
         settings.setValue(kSplitterKey, mSplitter->saveState());
+    // Saves its own geometry and splitter.
+    delete mSlicedFrame;
+    mSlicedFrame = nullptr;
     delete mSlicingEngineView;
     mSlicingEngineView = nullptr;
     delete mSlicedImageScene;
