@@ -218,6 +218,7 @@ void SlicedFileWindow::PreviewImage()
 {
     delete m_previewLabel;
     m_previewLabel = new QLabel(nullptr);
+    m_previewLabel->setWindowTitle(tr("Preview Image"));
     m_previewLabel->setPixmap(QPixmap::fromImage(m_viewer3D->GetPrevImage()));
     m_previewLabel->setScaledContents(true);
     m_previewLabel->show();

@@ -20,7 +20,9 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -44,6 +46,8 @@ private slots:
     void layoutBeforeAnyFile();
     void oneFrameForEveryFile();
     void dropOpensFirstAsLayerImage();
+    void playBarStepsTheLayerView();
+    void previewAndMachineWindowsOneOfEach();
     void remembersSplitterAndGeometry();
 
 private:
@@ -224,6 +228,72 @@ void TestSlicedFileWindow::dropOpensFirstAsLayerImage()
     QVERIFY(scene);
     QTRY_COMPARE(scene->getImage().size(), red.size());
     QCOMPARE(scene->getImage().pixelColor(3, 3), QColor(Qt::red));
+}
+
+void TestSlicedFileWindow::playBarStepsTheLayerView()
+{
+    OrlTest::SlicedFixture fixture;
+    fixture.addLayers(3, QRect(8, 6, 12, 10));
+    fixture.addLayers(2, QRect(10, 8, 4, 3));
+    const QString path = mFiles->filePath(QStringLiteral("steps.olk"));
+    QVERIFY(fixture.write(path));
+
+    SlicedFileWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.OpenSlicedFile(path);
+    auto* scene = qobject_cast<SlicedImageScene*>(window.findChild<SlicedImageViewer*>()->scene());
+    QVERIFY(scene);
+    QTRY_COMPARE(OrlTest::litPixels(scene->getImage()), 12 * 10);
+    // The play bar reports the layer it moved to; the layer view must follow.
+    window.findChild<SlicedPlayToolBar*>()->ValueChanged(3);
+    QTRY_COMPARE(OrlTest::litPixels(scene->getImage()), 4 * 3);
+}
+
+void TestSlicedFileWindow::previewAndMachineWindowsOneOfEach()
+{
+    const QString path = writeOlk(QStringLiteral("machine.olk"), 2);
+    QVERIFY(!path.isEmpty());
+    SlicedFileWindow window;
+    window.OpenSlicedFile(path);
+    QAction* preview = nullptr;
+    QAction* machine = nullptr;
+    for (QAction* action : window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action->text() == QLatin1String("&Preview Image"))
+            preview = action;
+        else if (action->text() == QLatin1String("&Machine Information"))
+            machine = action;
+    }
+    QVERIFY(preview && machine);
+
+    const auto shown = [](const char* className) {
+        QList<QWidget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->inherits(className))
+                found << widget;
+        }
+        return found;
+    };
+    preview->trigger();
+    machine->trigger();
+    QCOMPARE(shown("QLabel").size(), 1);
+    QCOMPARE(shown("MachineSettingsWidget").size(), 1);
+    QPointer<QWidget> firstPreview = shown("QLabel").first();
+    QPointer<QWidget> firstMachine = shown("MachineSettingsWidget").first();
+
+    preview->trigger();
+    machine->trigger();
+    QVERIFY(!firstPreview && !firstMachine);
+    QCOMPARE(shown("QLabel").size(), 1);
+    const QList<QWidget*> machines = shown("MachineSettingsWidget");
+    QCOMPARE(machines.size(), 1);
+    // The machine the 3D viewer read from the file, not the first row of the table.
+    QStringList texts;
+    for (QLineEdit* edit : machines.first()->findChildren<QLineEdit*>()) {
+        texts << edit->text();
+        QVERIFY(!edit->isEnabled());
+    }
+    QVERIFY2(texts.contains(QStringLiteral("32x24")), qPrintable(texts.join(QLatin1Char(' '))));
 }
 
 void TestSlicedFileWindow::remembersSplitterAndGeometry()
