@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 
 #include <memory>
@@ -49,6 +50,7 @@ private slots:
     void playBarStepsTheLayerView();
     void previewAndMachineWindowsOneOfEach();
     void remembersSplitterAndGeometry();
+    void followsTheLanguage();
 
 private:
     QString writeOlk(const QString& name, int layers);
@@ -315,6 +317,28 @@ void TestSlicedFileWindow::remembersSplitterAndGeometry()
 
     SlicedFileWindow again;
     QCOMPARE(again.findChild<QSplitter*>(QStringLiteral("SlicedMainSpliter"))->saveState(), state);
+}
+
+void TestSlicedFileWindow::followsTheLanguage()
+{
+    const QString path = writeOlk(QStringLiteral("lang.olk"), 1);
+    QVERIFY(!path.isEmpty());
+    SlicedMainFrameWindow frame;
+    auto* window = new SlicedFileWindow(nullptr);
+    frame.setContent(window);
+    frame.OpenSlicedFile(path);
+
+    QTranslator chinese;
+    QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + QStringLiteral("/languages/orlin_zh.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(frame.windowTitle(), QStringLiteral("切片文件:lang.olk"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("切片文件:lang.olk"));
+    QCOMPARE(window->menuBar()->actions().first()->text(), QStringLiteral("文件(&F)"));
+
+    QCoreApplication::removeTranslator(&chinese);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Sliced File:lang.olk"));
 }
 
 QTEST_MAIN(TestSlicedFileWindow)
