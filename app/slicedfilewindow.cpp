@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QUrl>
 
@@ -322,6 +323,13 @@ void SlicedFileWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
+}
+
+void SlicedFileWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_view3DAct->isChecked())
+        m_viewer3D->GenerateVoxelMesh();
 }
 
 void SlicedFileWindow::retranslateUi()

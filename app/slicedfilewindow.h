@@ -58,6 +58,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A file opened while the frame was closed gets its voxel mesh once the window shows again.
+    void showEvent(QShowEvent* event) override;
     virtual void retranslateUi();
 
 private:

@@ -3,6 +3,8 @@
 #include "slicedfilewindow.h"
 #include "windowgeometry.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -48,6 +50,13 @@ void SlicedMainFrameWindow::OpenSlicedFile(const QString& filepath)
 {
     setWindowTitle(tr("Sliced File") + QLatin1Char(':') + QFileInfo(filepath).fileName());
     m_content->OpenSlicedFile(filepath);
+}
+
+void SlicedMainFrameWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_content)
+        QCoreApplication::sendEvent(m_content, event);
+    MainWindowFrameless::closeEvent(event);
 }
 
 void SlicedMainFrameWindow::retranslateUi()

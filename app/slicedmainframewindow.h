@@ -17,6 +17,9 @@ public:
     void OpenSlicedFile(const QString& filepath);
 
 protected:
+    // The window inside gets no close event of its own when its frame closes: it is handed this
+    // one, to stop its play timer and free its voxel meshes.
+    void closeEvent(QCloseEvent* event) override;
     void retranslateUi() override;
 
 private:

@@ -2,9 +2,11 @@
 // sliced file, titles with the file's name, the viewers laid out in the two splitters, the
 // re-division of the view splitter, drops and what the window remembers.
 
+#include "instnode.h"
 #include "modelmainwindow.h"
 #include "orltest.h"
 #include "projectfile.h"
+#include "scene.h"
 #include "slicedfilewindow.h"
 #include "slicedfixtures.h"
 #include "slicedimage3dviewer.h"
@@ -32,6 +34,25 @@
 
 #include <memory>
 
+namespace {
+
+QAction* windowAction(SlicedFileWindow* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+int meshNodes(SlicedImage3DViewer* viewer)
+{
+    InstNode* root = viewer->getScene() ? viewer->getScene()->GetMeshRoot() : nullptr;
+    return root ? int(root->GetChildren().size()) : 0;
+}
+
+} // namespace
+
 class TestSlicedFileWindow : public QObject {
     Q_OBJECT
 
@@ -49,6 +70,7 @@ private slots:
     void dropOpensFirstAsLayerImage();
     void playBarStepsTheLayerView();
     void previewAndMachineWindowsOneOfEach();
+    void closingFreesVoxelsAndReopeningBuildsThem();
     void remembersSplitterAndGeometry();
     void followsTheLanguage();
 
@@ -258,14 +280,8 @@ void TestSlicedFileWindow::previewAndMachineWindowsOneOfEach()
     QVERIFY(!path.isEmpty());
     SlicedFileWindow window;
     window.OpenSlicedFile(path);
-    QAction* preview = nullptr;
-    QAction* machine = nullptr;
-    for (QAction* action : window.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (action->text() == QLatin1String("&Preview Image"))
-            preview = action;
-        else if (action->text() == QLatin1String("&Machine Information"))
-            machine = action;
-    }
+    QAction* preview = windowAction(&window, QStringLiteral("&Preview Image"));
+    QAction* machine = windowAction(&window, QStringLiteral("&Machine Information"));
     QVERIFY(preview && machine);
 
     const auto shown = [](const char* className) {
@@ -296,6 +312,29 @@ void TestSlicedFileWindow::previewAndMachineWindowsOneOfEach()
         QVERIFY(!edit->isEnabled());
     }
     QVERIFY2(texts.contains(QStringLiteral("32x24")), qPrintable(texts.join(QLatin1Char(' '))));
+}
+
+void TestSlicedFileWindow::closingFreesVoxelsAndReopeningBuildsThem()
+{
+    const QString first = writeOlk(QStringLiteral("first.olk"), 3);
+    const QString second = writeOlk(QStringLiteral("second.olk"), 4);
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    ModelMainWindow window;
+    window.ProcessFile(first);
+    SlicedMainFrameWindow* frame = window.slicedFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    auto* viewer = frame->findChild<SlicedImage3DViewer*>();
+    QVERIFY(viewer);
+    QCOMPARE(meshNodes(viewer), 0);
+    windowAction(frame->content(), QStringLiteral("3D View"))->trigger();
+    QTRY_VERIFY(meshNodes(viewer) > 0);
+
+    // Closing the frame is the window's close: the voxel meshes go.
+    frame->close();
+    QCOMPARE(meshNodes(viewer), 0);
+    // The next file opens into the hidden frame; its voxels are built once the frame shows.
+    window.ProcessFile(second);
+    QTRY_VERIFY(meshNodes(viewer) > 0);
 }
 
 void TestSlicedFileWindow::remembersSplitterAndGeometry()
