@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kGeometryGroup = QStringLiteral("WindowGeometry");
 const QString kSplitterKey = QStringLiteral("splitterSizes");
 
 // The width at which the panel shows its forms whole. They sit in scroll areas, whose own size
@@ -85,9 +84,7 @@ ModelMainWindow::~ModelMainWindow()
     // Writes the settings file and the machine, resin and support files it exports.
     delete mProject;
     mProject = nullptr;
-    settings.beginGroup(kGeometryGroup);
-    settings.setValue(objectName(), saveGeometry());
-    settings.endGroup();
+    saveWindowGeometry(this);
 }
 
 void ModelMainWindow::loadProject()
@@ -131,10 +128,7 @@ void ModelMainWindow::initLayout()
     setContextMenuPolicy(Qt::NoContextMenu);
     setCentralWidget(central);
 
-    QSettings settings;
-    settings.beginGroup(kGeometryGroup);
-    const bool restored = restoreGeometry(settings.value(objectName()).toByteArray());
-    settings.endGroup();
+    const bool restored = restoreWindowGeometry(this);
     mRect = QGuiApplication::primaryScreen()->availableGeometry();
     if (!restored) {
         mRect = defaultWindowRect(mRect.size());
@@ -146,7 +140,7 @@ void ModelMainWindow::initLayout()
     mSplitter->setStretchFactor(0, 0);
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setStretchFactor(2, 0);
-    mSizePanelOnShow = !mSplitter->restoreState(settings.value(kSplitterKey).toByteArray());
+    mSizePanelOnShow = !mSplitter->restoreState(QSettings().value(kSplitterKey).toByteArray());
 }
 
 void ModelMainWindow::createConnections()

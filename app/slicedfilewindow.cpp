@@ -29,7 +29,6 @@
 #include <QUrl>
 
 namespace {
-const QString kGeometryGroup = QStringLiteral("WindowGeometry");
 const QString kMainSplitterKey = QStringLiteral("SlicedMainSpliter");
 const QString kWorkingDir = QStringLiteral("WorkingDir");
 const QString kUriList = QStringLiteral("text/uri-list");
@@ -75,10 +74,7 @@ SlicedFileWindow::SlicedFileWindow(QWidget* parent)
     menuBar()->addMenu(m_viewMenu);
     menuBar()->addMenu(m_advanceMenu);
 
-    QSettings settings;
-    settings.beginGroup(kGeometryGroup);
-    const bool restored = restoreGeometry(settings.value(objectName()).toByteArray());
-    settings.endGroup();
+    const bool restored = restoreWindowGeometry(this);
     m_screenRect = QGuiApplication::primaryScreen()->availableGeometry();
     if (!restored) {
         m_screenRect = defaultWindowRect(m_screenRect.size());
@@ -103,7 +99,7 @@ SlicedFileWindow::SlicedFileWindow(QWidget* parent)
     m_mainSplitter->addWidget(m_playBar);
     m_mainSplitter->setHandleWidth(2);
     m_mainSplitter->setCollapsible(0, false);
-    m_mainSplitter->restoreState(settings.value(kMainSplitterKey).toByteArray());
+    m_mainSplitter->restoreState(QSettings().value(kMainSplitterKey).toByteArray());
     setCentralWidget(m_mainSplitter);
     setAcceptDrops(true);
 
@@ -129,11 +125,8 @@ SlicedFileWindow::~SlicedFileWindow()
     delete m_viewer3D;
     delete m_previewLabel;
     delete m_machineWidget;
-    QSettings settings;
-    settings.setValue(kMainSplitterKey, m_mainSplitter->saveState());
-    settings.beginGroup(kGeometryGroup);
-    settings.setValue(objectName(), saveGeometry());
-    settings.endGroup();
+    QSettings().setValue(kMainSplitterKey, m_mainSplitter->saveState());
+    saveWindowGeometry(this);
 }
 
 QAction* SlicedFileWindow::newAction(const QString& shortcut, bool checkable, bool checked)

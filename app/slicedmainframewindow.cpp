@@ -9,11 +9,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
-
-namespace {
-const QString kGeometryGroup = QStringLiteral("WindowGeometry");
-} // namespace
 
 SlicedMainFrameWindow::SlicedMainFrameWindow(QWidget* parent)
     : MainWindowFrameless(parent)
@@ -22,21 +17,14 @@ SlicedMainFrameWindow::SlicedMainFrameWindow(QWidget* parent)
     QFile style(QStringLiteral(":/AppMainFrameWindow.qss"));
     if (style.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(style.readAll()));
-    QSettings settings;
-    settings.beginGroup(kGeometryGroup);
-    const bool restored = restoreGeometry(settings.value(objectName()).toByteArray());
-    settings.endGroup();
-    if (!restored)
+    if (!restoreWindowGeometry(this))
         setGeometry(defaultWindowRect(QGuiApplication::primaryScreen()->availableGeometry().size()));
     retranslateUi();
 }
 
 SlicedMainFrameWindow::~SlicedMainFrameWindow()
 {
-    QSettings settings;
-    settings.beginGroup(kGeometryGroup);
-    settings.setValue(objectName(), saveGeometry());
-    settings.endGroup();
+    saveWindowGeometry(this);
 }
 
 void SlicedMainFrameWindow::setContent(SlicedFileWindow* content)
