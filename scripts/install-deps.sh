@@ -9,7 +9,7 @@ packages=(
   libvtk9-dev libpolyclipping-dev libqhull-dev libcgal-dev libnanoflann-dev libeigen3-dev
   libbenchmark-dev ccache
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
-  fonts-wqy-microhei fonts-liberation2
+  fonts-wqy-microhei fonts-liberation2 fonts-dejavu-core
 )
 
 missing=()
