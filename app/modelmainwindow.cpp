@@ -68,6 +68,7 @@ ModelMainWindow::ModelMainWindow(QWidget* parent)
 
 ModelMainWindow::~ModelMainWindow()
 {
+    releaseTools();
     QSettings settings;
     if (mSplitter)
         settings.setValue(kSplitterKey, mSplitter->saveState());
@@ -161,14 +162,20 @@ void ModelMainWindow::createConnections()
     connect(mRenderWorldWindow, &RenderWorldWindow::rotInstCmd, this, &ModelMainWindow::rotInstCmd);
     connect(mRenderWorldWindow, &RenderWorldWindow::scaleInstCmd, this, &ModelMainWindow::scaleInstCmd);
     connect(mRenderWorldWindow, &RenderWorldWindow::mirrInstCmd, this, &ModelMainWindow::mirrInstCmd);
+    // The 3D window's own tool buttons share the one-checked rule of the tool actions.
+    connect(mRenderWorldWindow, &RenderWorldWindow::doAction, this, &ModelMainWindow::doAction);
+    connect(mRenderWorldWindow, &RenderWorldWindow::hideToolWidget, this, &ModelMainWindow::hideToolWidget);
 
     // The panel's edits reach the project, which stores and saves them, and the 3D window where
     // it uses them; the records the project loads come back to both.
+    connect(mTabToolWidget, &TabToolWidget::ChangeUIMode, this, &ModelMainWindow::ChangeUiMode);
     connect(mTabToolWidget, &TabToolWidget::ChangeUIMode, mRenderWorldWindow, &RenderWorldWindow::ChangeUiMode);
     connect(mTabToolWidget, &TabToolWidget::AutoSupports, mRenderWorldWindow, &RenderWorldWindow::AutoSupportGenerate);
     connect(mTabToolWidget, &TabToolWidget::RemoveSeletedNodeAllSupports, mRenderWorldWindow,
             &RenderEngineWindow::RemoveSeletedNodeAllSupports);
     connect(mTabToolWidget, &TabToolWidget::DeleteSelectedSupports, mRenderWorldWindow, &RenderEngineWindow::DeleteSelectedNodes);
+    connect(mTabToolWidget, &TabToolWidget::MachineSettingsChanged, this, &ModelMainWindow::machineSettingsChanged);
+    connect(mTabToolWidget, &TabToolWidget::MachineSettingsReset, this, &ModelMainWindow::machineSettingsReset);
     connect(mTabToolWidget, &TabToolWidget::resinTypeChanged, mProject, &ProjectFile::resinTypeChanged);
     connect(mTabToolWidget, &TabToolWidget::resinParaChanged, mProject, &ProjectFile::resinParaChanged);
     connect(mTabToolWidget, &TabToolWidget::resinParaReset, mProject, &ProjectFile::resinParaReset);

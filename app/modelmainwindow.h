@@ -9,7 +9,8 @@
 // files), modelmainwindow_languages.cpp (translators and font), modelmainwindow_files.cpp
 // (opening files), modelmainwindow_save.cpp (saving meshes, scene and configuration files),
 // modelmainwindow_drops.cpp (drag and drop), modelmainwindow_undo.cpp (edit commands and undo),
-// modelmainwindow_sliced.cpp (the sliced-file window).
+// modelmainwindow_view.cpp (view, machine, resin and camera commands), modelmainwindow_tools.cpp
+// (the mesh tools and their mouse modes), modelmainwindow_sliced.cpp (the sliced-file window).
 
 #include "lcdmachine.h"
 #include "oltrimesh.h"
@@ -17,6 +18,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QQuaternion>
 #include <QRect>
 #include <QSharedPointer>
@@ -28,6 +30,9 @@
 #include <vector>
 
 class BaseNode;
+class CustomMachineDialog;
+class Hollower;
+class InstNode;
 class LoadingBar;
 class ModelFile;
 class ProjectFile;
@@ -36,16 +41,25 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QFileInfo;
+class QKeyEvent;
+class QLabel;
 class QMenu;
+class QProgressDialog;
 class QSplitter;
 class QToolBar;
 class QTranslator;
 class QUndoStack;
 class RenderWorldWindow;
+class ResinBookWidget;
 class SlicedImageScene;
 class SlicedMainFrameWindow;
 class SlicingEngineView;
+class SplitPlaneMeshDialog;
 class TabToolWidget;
+class Visage;
+namespace VTKDrillSpace {
+class VTKDrill;
+}
 
 class ModelMainWindow : public QMainWindow {
     Q_OBJECT
@@ -63,6 +77,10 @@ public:
     SlicedMainFrameWindow* slicedFrame() const { return mSlicedFrame; }
     // Opens each file in order; without files it asks the user for them.
     void openFiles(const QStringList& files);
+    // The splitter widths [layer view, 3D window, panel] as the layer view or the panel is
+    // shown: as given while the three fit the reference width, else the layer view takes
+    // 1 / 3.6 of it and the 3D window the rest.
+    static QList<int> splitterSizes(int view, int world, int panel, int referenceWidth);
 
 signals:
     void machineTypeSwitched(QString name);
@@ -98,7 +116,37 @@ public slots:
     void deleteSelected();
     void deleteAllModels();
 
+    // View and Configure commands.
+    void PreviewImage();
+    void View2D(bool trigger);
+    void ViewParas(bool trigger);
+    void IslandCheckMode(bool trigger);
+    // The picking-information, wire-frame and points actions, told apart by their data.
+    void doViewAction();
+    void machineTypeSwitch();
+    // The panel edited the pixel size or the build height.
+    void machineSettingsChanged(const LcdMachine& machine);
+    void machineSettingsReset(LcdMachine& machine);
+    void showCustomMachineWidget();
+    void ShowResinBookWidget();
+    void cameraTypeSwitch();
+    // The maker's site in the project's language, from the settings list "AboutUsUrls".
+    void aboutUs();
+
+    // Tool actions: at most one is checked; its panel of the 3D window shows.
+    void doActionTriggered();
+    void doAction(QString name);
+    void hideToolWidget(const QString& name);
+    // The support modes of the panel lock the menus and tool bars.
+    void ChangeUiMode(QString uimode);
+    // Each tool works on the selected model and exists at most once at a time.
+    void doMeshHollow();
+    void doMeshPunching();
+    void doSplitMesh();
+    void GenFaceMesh();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -140,7 +188,21 @@ private:
     LoadingBar* startModelFile(const QFileInfo& info, const QString& description);
     void releaseRunningFile(QObject* source);
 
+    // Hands the current machine with the project's resin and slice values to the views.
+    void pushMachine(bool withResinList);
+    // The instance a tool works on while it still belongs to the scene; null once deleted.
+    InstNode* toolTarget(const QPointer<InstNode>& target) const;
+    InstNode* selectedInstance() const;
+    void finishHollow(bool ok);
+    void closePunching();
+    void closeSplitMesh();
+    // Deletes the open tools before the views they draw into go.
+    void releaseTools();
+
+    QAction* makeAction(const QString& shortcut, bool checkable, bool checked);
     QAction* newAction(const QString& shortcut, Slot slot, bool checkable = false, bool checked = false);
+    using ToggleSlot = void (ModelMainWindow::*)(bool);
+    QAction* newAction(const QString& shortcut, ToggleSlot slot, bool checkable, bool checked);
     void addToolButton(QToolBar* bar, QAction* action, const QString& iconBase, const QSize& spacer);
     void updateRecentFileActions();
 
@@ -187,6 +249,20 @@ private:
     QUndoStack* mUndoStack = nullptr;
     QToolBar* mFileToolBar = nullptr;
     QToolBar* mModelToolBar = nullptr;
+
+    // Windows and tools that exist at most once; null while closed.
+    QLabel* mPreviewLabel = nullptr;
+    ResinBookWidget* mResinBookWidget = nullptr;
+    CustomMachineDialog* mCustomMachineDialog = nullptr;
+    Hollower* mHollower = nullptr;
+    QProgressDialog* mHollowProgress = nullptr;
+    VTKDrillSpace::VTKDrill* mDrill = nullptr;
+    SplitPlaneMeshDialog* mSplitDialog = nullptr;
+    Visage* mVisage = nullptr;
+    // The models the hollowing and the cut work on; the user may delete them
+    // while the tool is open.
+    QPointer<InstNode> mHollowTarget;
+    QPointer<InstNode> mSplitTarget;
 
     // Owned: the scene, the layer view and the 3D window are deleted by the destructor, in that
     // order; the layer view and the 3D window sit in the splitter.

@@ -22,24 +22,34 @@ const ModelMainWindow::ToolActionRow ModelMainWindow::kToolActions[9] = {
     {"saveAsAct", false, "basic", ":/Platform/Icon/save", "Ctrl+S+A", &ModelMainWindow::SaveAsFile, QT_TRANSLATE_NOOP("ModelMainWindow", "&Save As ...")},
     {"undoAct", false, "basic", ":/Platform/Icon/undo", "Ctrl+Z", &ModelMainWindow::undoAction, QT_TRANSLATE_NOOP("ModelMainWindow", "Undo")},
     {"redoAct", false, "basic", ":/Platform/Icon/redo", "Ctrl+Y", &ModelMainWindow::redoAction, QT_TRANSLATE_NOOP("ModelMainWindow", "Redo")},
-    {"mirrAct", true, "advance", ":/Platform/Icon/mirror", "", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "Model Mirror")},
-    {"hollowAct", false, "advance", ":/Platform/Icon/hollow", "", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "Hollow And Fill")},
-    {"punchingAct", false, "advance", ":/Platform/Icon/punching", "", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "Punching")},
+    {"mirrAct", true, "advance", ":/Platform/Icon/mirror", "", &ModelMainWindow::doActionTriggered, QT_TRANSLATE_NOOP("ModelMainWindow", "Model Mirror")},
+    {"hollowAct", false, "advance", ":/Platform/Icon/hollow", "", &ModelMainWindow::doMeshHollow, QT_TRANSLATE_NOOP("ModelMainWindow", "Hollow And Fill")},
+    {"punchingAct", false, "advance", ":/Platform/Icon/punching", "", &ModelMainWindow::doMeshPunching, QT_TRANSLATE_NOOP("ModelMainWindow", "Punching")},
     {"textAct", false, "advance", ":/Platform/Icon/embosser", "", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "Embosser")},
-    {"splitAct", false, "advance", ":/Platform/Icon/split", "", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "Split Model")},
+    {"splitAct", false, "advance", ":/Platform/Icon/split", "", &ModelMainWindow::doSplitMesh, QT_TRANSLATE_NOOP("ModelMainWindow", "Split Model")},
 };
 
-QAction* ModelMainWindow::newAction(const QString& shortcut, Slot slot, bool checkable, bool checked)
+QAction* ModelMainWindow::makeAction(const QString& shortcut, bool checkable, bool checked)
 {
     auto* action = new QAction(this);
     if (!shortcut.isEmpty())
         action->setShortcut(QKeySequence(shortcut));
     action->setCheckable(checkable);
     action->setChecked(checked);
-    if (slot)
-        connect(action, &QAction::triggered, this, slot);
-    else
-        action->setEnabled(false);
+    return action;
+}
+
+QAction* ModelMainWindow::newAction(const QString& shortcut, Slot slot, bool checkable, bool checked)
+{
+    QAction* action = makeAction(shortcut, checkable, checked);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+QAction* ModelMainWindow::newAction(const QString& shortcut, ToggleSlot slot, bool checkable, bool checked)
+{
+    QAction* action = makeAction(shortcut, checkable, checked);
+    connect(action, &QAction::triggered, this, slot);
     return action;
 }
 
@@ -65,7 +75,7 @@ void ModelMainWindow::createActions()
         mLanguageActs << action;
     }
     for (int i = 0; i < 2; ++i) {
-        QAction* action = newAction(QString(), nullptr, true, i == mProject->GetCameraType());
+        QAction* action = newAction(QString(), &ModelMainWindow::cameraTypeSwitch, true, i == mProject->GetCameraType());
         action->setData(i);
         mCameraActs << action;
     }
@@ -76,28 +86,28 @@ void ModelMainWindow::createActions()
     mDuplicateAct = newAction(QStringLiteral("Ctrl+V"), &ModelMainWindow::duplicateSelected);
     mDeleteSelectedAct = newAction(QString(), &ModelMainWindow::deleteSelected);
     mDeleteAllAct = newAction(QString(), &ModelMainWindow::deleteAllModels);
-    mPreviewAct = newAction(QString(), nullptr);
-    mView2DAct = newAction(QStringLiteral("Alt+2"), nullptr, true, false);
-    mParaPanelAct = newAction(QStringLiteral("Alt+P"), nullptr, true, true);
-    mIslandCheckAct = newAction(QStringLiteral("Alt+L"), nullptr, true, false);
+    mPreviewAct = newAction(QString(), &ModelMainWindow::PreviewImage);
+    mView2DAct = newAction(QStringLiteral("Alt+2"), &ModelMainWindow::View2D, true, false);
+    mParaPanelAct = newAction(QStringLiteral("Alt+P"), &ModelMainWindow::ViewParas, true, true);
+    mIslandCheckAct = newAction(QStringLiteral("Alt+L"), &ModelMainWindow::IslandCheckMode, true, false);
 
-    mPickingInfoAct = newAction(QString(), nullptr, true, false);
+    mPickingInfoAct = newAction(QString(), &ModelMainWindow::doViewAction, true, false);
     mPickingInfoAct->setData(QStringLiteral("pickingInfo"));
-    mWireFrameAct = newAction(QString(), nullptr, true, false);
+    mWireFrameAct = newAction(QString(), &ModelMainWindow::doViewAction, true, false);
     mWireFrameAct->setData(QStringLiteral("wireRender"));
-    mPointsAct = newAction(QString(), nullptr, true, false);
+    mPointsAct = newAction(QString(), &ModelMainWindow::doViewAction, true, false);
     mPointsAct->setData(QStringLiteral("pointsRender"));
 
     for (const LcdMachine& row : LcdMachineTypes) {
-        QAction* action = newAction(QString(), nullptr, true, false);
+        QAction* action = newAction(QString(), &ModelMainWindow::machineTypeSwitch, true, false);
         action->setText(row.type);
         action->setData(row.type);
         mMachineActs << action;
         if (row.type == mMachine.type)
             emit action->triggered(true);
     }
-    mCustomMachineAct = newAction(QString(), nullptr);
-    mResinAct = newAction(QStringLiteral("Alt+R"), nullptr);
+    mCustomMachineAct = newAction(QString(), &ModelMainWindow::showCustomMachineWidget);
+    mResinAct = newAction(QStringLiteral("Alt+R"), &ModelMainWindow::ShowResinBookWidget);
 
     QStringList names;
     for (const ToolActionRow& row : kToolActions) {
@@ -128,8 +138,8 @@ void ModelMainWindow::createActions()
     for (auto it = viewTools.cbegin(); it != viewTools.cend(); ++it)
         mToolActionMap.insert(it.key(), it.value());
 
-    mAboutAct = newAction(QString(), nullptr);
-    mFaceGenAct = newAction(QString(), nullptr);
+    mAboutAct = newAction(QString(), &ModelMainWindow::aboutUs);
+    mFaceGenAct = newAction(QString(), &ModelMainWindow::GenFaceMesh);
     mFaceGenAct->setIcon(QIcon(QStringLiteral(":/Platform/Icon/facegen.png")));
     mFaceGenAct->setData(QStringLiteral("FaceGen"));
     mFaceGenAct->setObjectName(QStringLiteral("FaceGen"));

@@ -217,6 +217,53 @@
     </message>
 </context>
 <context>
+    <name>SplitPlaneMeshDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Move:    </source>
+        <translation>Move:    </translation>
+    </message>
+    <message>
+        <source>Generate Groups</source>
+        <translation>Generate Groups</translation>
+    </message>
+    <message>
+        <source>X Rotate:</source>
+        <translation>X Rotate:</translation>
+    </message>
+    <message>
+        <source>Y Rotate:</source>
+        <translation>Y Rotate:</translation>
+    </message>
+    <message>
+        <source>Z Rotate:</source>
+        <translation>Z Rotate:</translation>
+    </message>
+    <message>
+        <source>Split Groups:</source>
+        <translation>Split Groups:</translation>
+    </message>
+    <message>
+        <source>Cut Group</source>
+        <translation>Cut Group</translation>
+    </message>
+    <message>
+        <source>Split Instance Dialog</source>
+        <translation>Split Instance Dialog</translation>
+    </message>
+    <message>
+        <source>The plane does not divide the model: there is no piece to cut.</source>
+        <translation>The plane does not divide the model: there is no piece to cut.</translation>
+    </message>
+    <message>
+        <source>The cut could not be closed. The model stays as it is.</source>
+        <translation>The cut could not be closed. The model stays as it is.</translation>
+    </message>
+</context>
+<context>
     <name>SlicedFileWindow</name>
     <message>
         <source>Sliced File</source>

@@ -217,6 +217,53 @@
     </message>
 </context>
 <context>
+    <name>SplitPlaneMeshDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Move:    </source>
+        <translation>移动：</translation>
+    </message>
+    <message>
+        <source>Generate Groups</source>
+        <translation>生成分组</translation>
+    </message>
+    <message>
+        <source>X Rotate:</source>
+        <translation>X 旋转：</translation>
+    </message>
+    <message>
+        <source>Y Rotate:</source>
+        <translation>Y 旋转：</translation>
+    </message>
+    <message>
+        <source>Z Rotate:</source>
+        <translation>Z 旋转：</translation>
+    </message>
+    <message>
+        <source>Split Groups:</source>
+        <translation>分组：</translation>
+    </message>
+    <message>
+        <source>Cut Group</source>
+        <translation>切除分组</translation>
+    </message>
+    <message>
+        <source>Split Instance Dialog</source>
+        <translation>模型切割</translation>
+    </message>
+    <message>
+        <source>The plane does not divide the model: there is no piece to cut.</source>
+        <translation>切割平面没有分开模型，没有可切除的部分。</translation>
+    </message>
+    <message>
+        <source>The cut could not be closed. The model stays as it is.</source>
+        <translation>切口无法封闭，模型保持不变。</translation>
+    </message>
+</context>
+<context>
     <name>SlicedFileWindow</name>
     <message>
         <source>Sliced File</source>
