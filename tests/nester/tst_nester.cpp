@@ -131,8 +131,8 @@ private slots:
     void singlePart();
     void partsThatFitNowhere_data();
     void partsThatFitNowhere();
-    void oversizedInputEnds_data();
-    void oversizedInputEnds();
+    void emptyOrOversizedInputEnds_data();
+    void emptyOrOversizedInputEnds();
     void startsByNameInAnotherThread();
 };
 
@@ -302,7 +302,7 @@ void TestNester::partsThatFitNowhere()
         QVERIFY2(info.rect.top() == 0, qPrintable(describe(info)));
 }
 
-void TestNester::oversizedInputEnds_data()
+void TestNester::emptyOrOversizedInputEnds_data()
 {
     QTest::addColumn<QList<QPolygon>>("parts");
 
@@ -317,7 +317,7 @@ void TestNester::oversizedInputEnds_data()
     QTest::newRow("a part of 21 vertices") << QList<QPolygon>{rectangle(0, 0, 10, 10), round};
 }
 
-void TestNester::oversizedInputEnds()
+void TestNester::emptyOrOversizedInputEnds()
 {
     QFETCH(QList<QPolygon>, parts);
 
