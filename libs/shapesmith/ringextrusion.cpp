@@ -67,7 +67,6 @@ bool cleanRing(ExtrusionRing &ring)
     return true;
 }
 
-
 // Rings that pass through one point more than once (two lobes meeting at a corner, a hole
 // touching its outline) would reach the triangulation as one vertex, whose triangles then name
 // only one of the ring points there and leave the walls of the others open. At such a point

@@ -5,6 +5,7 @@
 #include "ringextrusion_p.h"
 #include "shapesmithlog_p.h"
 
+#include <polygon3d.h>
 #include <polygontree.h>
 
 #include <QFontMetricsF>
@@ -34,27 +35,6 @@ QPainterPath centredText(const QString &text, const QFont &font, QRectF rect)
     QPainterPath path;
     path.addText(QPointF(rect.left(), QFontMetricsF(font).ascent() + rect.top()), font, text);
     return path;
-}
-
-// A hole runs clockwise when plotted with y up: the turn at the leftmost (then lowest) point
-// tells, since the ring is convex there.
-bool isHoleContour(const QPolygonF &contour)
-{
-    const int c = contour.size();
-    if (c < 3)
-        return false;
-    const int last = sameWithin(contour.first(), contour.last()) ? c - 2 : c - 1;
-    int b = 0;
-    for (int k = 1; k <= last; ++k) {
-        const QPointF &p = contour[k];
-        const QPointF &best = contour[b];
-        if (p.x() < best.x() || (p.x() == best.x() && p.y() < best.y()))
-            b = k;
-    }
-    const QPointF &B = contour[b];
-    const QPointF &A = contour[b == 0 ? last : b - 1];
-    const QPointF &N = contour[b == last ? 0 : b + 1];
-    return (B.x() - N.x()) * (A.y() - N.y()) - (A.x() - N.x()) * (B.y() - N.y()) > 0;
 }
 
 // The contour with y turned up, without its closing point; top and bottom layer alike.
@@ -148,7 +128,8 @@ void createTextPolyhedronData2(std::list<std::vector<float>> &vertices, std::lis
         KEL::PolygonNode &node = tree.nodes[int(k)];
         node.polygon = &contours[k];
         node.rect = contours[k].boundingRect();
-        node.hole = isHoleContour(contours[k]);
+        // Holes run clockwise in Qt's raw coordinates read with y up.
+        node.hole = KEL::isClockwise(contours[k]);
     }
     tree.processContainment();
     processPolygonNode(tree.root, depth, vertices, indices);
