@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-Q_DECLARE_METATYPE(QList<PolygonInfo>)
-
 namespace {
 
 struct Bounds {
@@ -98,7 +96,7 @@ QList<PolygonInfo> nest(Nester &nester, const QList<QPolygon> &parts)
     QSignalSpy finished(&nester, &Nester::finished);
     nester.start(parts);
     if (finished.count() != 1)
-        qWarning("finished() emitted %d times", finished.count());
+        QTest::qFail(qPrintable(QString("finished() emitted %1 times").arg(finished.count())), __FILE__, __LINE__);
     return nester.getBestInfo();
 }
 
@@ -163,8 +161,8 @@ void TestNester::layout_data()
 
     QList<QPolygon> thin;
     for (int i = 0; i < 6; ++i) {
-        thin << QPolygon(QVector<QPoint>{QPoint(0, 0), QPoint(200, 1)}) << QPolygon(QVector<QPoint>{QPoint(5, 5)}) << rectangle(0, 0, 1, 300)
-             << QPolygon({QPoint(0, 0), QPoint(90, 2), QPoint(180, 4), QPoint(0, 1)});
+        thin << QPolygon(QVector<QPoint>{QPoint(0, 0), QPoint(200, 1)}) << QPolygon(QVector<QPoint>{QPoint(5, 5)})
+             << rectangle(0, 0, 1, 300) << QPolygon({QPoint(0, 0), QPoint(90, 2), QPoint(180, 4), QPoint(0, 1)});
     }
     QTest::newRow("segments, points and slivers") << thin << -1;
 
