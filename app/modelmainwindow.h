@@ -10,7 +10,7 @@
 // (opening files), modelmainwindow_save.cpp (saving meshes, scene and configuration files),
 // modelmainwindow_drops.cpp (drag and drop), modelmainwindow_undo.cpp (edit commands and undo),
 // modelmainwindow_view.cpp (view, machine, resin and camera commands), modelmainwindow_tools.cpp
-// (the mesh tools and their mouse modes).
+// (the mesh tools and their mouse modes), modelmainwindow_sliced.cpp (the sliced-file window).
 
 #include "lcdmachine.h"
 #include "oltrimesh.h"
@@ -52,6 +52,7 @@ class QUndoStack;
 class RenderWorldWindow;
 class ResinBookWidget;
 class SlicedImageScene;
+class SlicedMainFrameWindow;
 class SlicingEngineView;
 class SplitPlaneMeshDialog;
 class TabToolWidget;
@@ -72,6 +73,8 @@ public:
     // The application's settings, owned by the window for its whole life.
     ProjectFile* project() const { return mProject; }
     RenderWorldWindow* renderWorldWindow() const { return mRenderWorldWindow; }
+    // Null until the first sliced file is opened.
+    SlicedMainFrameWindow* slicedFrame() const { return mSlicedFrame; }
     // Opens each file in order; without files it asks the user for them.
     void openFiles(const QStringList& files);
     // The splitter widths [layer view, 3D window, panel] as the layer view or the panel is
@@ -178,6 +181,7 @@ private:
     bool loadModelPlugin(const QString& suffix);
     bool importModelFile(const QString& path);
     bool exportModelFile(const QString& path);
+    bool openSlicedFile(const QString& path);
     // Finds the plugin for the file's suffix, remembers its folder and shows the progress bar of
     // the read or write; null without a plugin. The new file object is kept until its completion
     // signal, whose slot releases it through releaseRunningFile.
@@ -275,6 +279,8 @@ private:
     QStringList mModelSuffixes;
     QStringList mSlicedSuffixes;
 
+    // Made for the first sliced file and kept, hidden when closed, until the program ends.
+    SlicedMainFrameWindow* mSlicedFrame = nullptr;
     ProjectFile* mProject = nullptr;
     LcdMachine mMachine;
     // The primary screen's available rectangle, or the default window rectangle on a first

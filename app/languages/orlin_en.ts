@@ -263,4 +263,78 @@
         <translation>The cut could not be closed. The model stays as it is.</translation>
     </message>
 </context>
+<context>
+    <name>SlicedFileWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>Sliced File</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Advance</source>
+        <translation>&amp;Advance</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>&amp;Open File</translation>
+    </message>
+    <message>
+        <source>&amp;Save File</source>
+        <translation>&amp;Save File</translation>
+    </message>
+    <message>
+        <source>&amp;Preview Image</source>
+        <translation>&amp;Preview Image</translation>
+    </message>
+    <message>
+        <source>&amp;Machine Information</source>
+        <translation>&amp;Machine Information</translation>
+    </message>
+    <message>
+        <source>3D View</source>
+        <translation>3D View</translation>
+    </message>
+    <message>
+        <source>Sliced Para</source>
+        <translation>Sliced Para</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Others</translation>
+    </message>
+    <message>
+        <source>Check Land</source>
+        <translation>Check Land</translation>
+    </message>
+    <message>
+        <source>Sliced Files</source>
+        <translation>Sliced Files</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Open Sliced File</source>
+        <translation>Open Sliced File</translation>
+    </message>
+    <message>
+        <source>Preview Image</source>
+        <translation>Preview Image</translation>
+    </message>
+</context>
+<context>
+    <name>SlicedMainFrameWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>Sliced File</translation>
+    </message>
+</context>
 </TS>

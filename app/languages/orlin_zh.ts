@@ -263,4 +263,78 @@
         <translation>切口无法封闭，模型保持不变。</translation>
     </message>
 </context>
+<context>
+    <name>SlicedFileWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>切片文件</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>视图(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Advance</source>
+        <translation>高级(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>打开文件(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Save File</source>
+        <translation>保存文件(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Preview Image</source>
+        <translation>预览图(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Machine Information</source>
+        <translation>机器信息(&amp;M)</translation>
+    </message>
+    <message>
+        <source>3D View</source>
+        <translation>3D视图</translation>
+    </message>
+    <message>
+        <source>Sliced Para</source>
+        <translation>切片参数</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Check Land</source>
+        <translation>孤岛检测</translation>
+    </message>
+    <message>
+        <source>Sliced Files</source>
+        <translation>切片文件</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>所有文件</translation>
+    </message>
+    <message>
+        <source>Open Sliced File</source>
+        <translation>打开切片文件</translation>
+    </message>
+    <message>
+        <source>Preview Image</source>
+        <translation>预览图</translation>
+    </message>
+</context>
+<context>
+    <name>SlicedMainFrameWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>切片文件</translation>
+    </message>
+</context>
 </TS>
