@@ -31,6 +31,7 @@
 
 class BaseNode;
 class CustomMachineDialog;
+class EmbosserDialog;
 class Hollower;
 class InstNode;
 class LoadingBar;
@@ -130,7 +131,7 @@ public slots:
     void showCustomMachineWidget();
     void ShowResinBookWidget();
     void cameraTypeSwitch();
-    // The maker's site in the project's language, from the settings list "AboutUsUrls".
+    // The maker's site in the project's language, from the settings list "MakerWebAddresses".
     void aboutUs();
 
     // Tool actions: at most one is checked; its panel of the 3D window shows.
@@ -143,6 +144,7 @@ public slots:
     void doMeshHollow();
     void doMeshPunching();
     void doSplitMesh();
+    void doEmbosser();
     void GenFaceMesh();
 
 protected:
@@ -196,6 +198,7 @@ private:
     void finishHollow(bool ok);
     void closePunching();
     void closeSplitMesh();
+    void closeEmbosser();
     // Deletes the open tools before the views they draw into go.
     void releaseTools();
 
@@ -258,11 +261,13 @@ private:
     QProgressDialog* mHollowProgress = nullptr;
     VTKDrillSpace::VTKDrill* mDrill = nullptr;
     SplitPlaneMeshDialog* mSplitDialog = nullptr;
+    EmbosserDialog* mEmbosserDialog = nullptr;
     Visage* mVisage = nullptr;
-    // The models the hollowing and the cut work on; the user may delete them
+    // The models the hollowing, the cut and the embossing work on; the user may delete them
     // while the tool is open.
     QPointer<InstNode> mHollowTarget;
     QPointer<InstNode> mSplitTarget;
+    QPointer<InstNode> mEmbossTarget;
 
     // Owned: the scene, the layer view and the 3D window are deleted by the destructor, in that
     // order; the layer view and the 3D window sit in the splitter.

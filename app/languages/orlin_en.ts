@@ -264,6 +264,75 @@
     </message>
 </context>
 <context>
+    <name>EmbosserDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Add Mode</source>
+        <translation>Add Mode</translation>
+    </message>
+    <message>
+        <source>Delete Mode</source>
+        <translation>Delete Mode</translation>
+    </message>
+    <message>
+        <source>Text Mesh Paste Module</source>
+        <translation>Text Mesh Paste Module</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserAddPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Current Font:</source>
+        <translation>Current Font:</translation>
+    </message>
+    <message>
+        <source>Font Size:</source>
+        <translation>Font Size:</translation>
+    </message>
+    <message>
+        <source>Font Height:</source>
+        <translation>Font Height:</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>Rotation:</source>
+        <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserDelPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Delete Seleted</source>
+        <translation>Delete Selected</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>Delete All</translation>
+    </message>
+</context>
+<context>
     <name>SlicedFileWindow</name>
     <message>
         <source>Sliced File</source>

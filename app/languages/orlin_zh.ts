@@ -264,6 +264,75 @@
     </message>
 </context>
 <context>
+    <name>EmbosserDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Add Mode</source>
+        <translation>添加模式</translation>
+    </message>
+    <message>
+        <source>Delete Mode</source>
+        <translation>删除模式</translation>
+    </message>
+    <message>
+        <source>Text Mesh Paste Module</source>
+        <translation>模型文字</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserAddPage</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Current Font:</source>
+        <translation>当前字体：</translation>
+    </message>
+    <message>
+        <source>Font Size:</source>
+        <translation>字号：</translation>
+    </message>
+    <message>
+        <source>Font Height:</source>
+        <translation>文字高度：</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>文字：</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Rotation:</source>
+        <translation>旋转：</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserDelPage</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Delete Seleted</source>
+        <translation>删除所选</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>全部删除</translation>
+    </message>
+</context>
+<context>
     <name>SlicedFileWindow</name>
     <message>
         <source>Sliced File</source>
