@@ -1,9 +1,10 @@
 // The whole job as a new user does it in the program main() starts: open a model through the
 // File path, place it with the panels and take a step back and forth, give it automatic
 // supports with a raft, slice it for the first printer of the list, save the scene and open it
-// again, export the model with its supports. Each step is checked on what it leaves behind
-// (nodes, files, pixels) and photographed into the test's folder; the README's pictures are
-// made here too.
+// again, export the model with its supports, send the sliced file to a printer, and look at the
+// overhang's first layer with the island check, once with supports and once without. Each step
+// is checked on what it leaves behind (nodes, files, pixels) and photographed into the test's
+// folder; the README's pictures are made here too.
 
 #include "appmainframewindow.h"
 #include "bridgemodel.h"
@@ -24,6 +25,11 @@
 #include "renderworldwindow_slice_p.h"
 #include "scene.h"
 #include "slicedfile.h"
+#include "slicedfilewindow.h"
+#include "slicedimagescene.h"
+#include "slicedimageviewer.h"
+#include "slicedmainframewindow.h"
+#include "playslider.h"
 #include "supportnode.h"
 #include "windowrig.h"
 
@@ -47,6 +53,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -176,6 +183,45 @@ bool drewModel(const QImage &shot)
     return differing > (image.width() / 4) * (image.height() / 4) / 20;
 }
 
+// Pixels of the island check's colour for regions that rest on nothing.
+int unsupportedPixels(const QImage &layer, QRect *where = nullptr)
+{
+    const QImage image = layer.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] == 0xFFFF0000u) {
+                ++count;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (where)
+        *where = box;
+    return count;
+}
+
+// Whether the island check has coloured the layer: green where it rests on the one below.
+bool hasSupportedPixels(const QImage &layer)
+{
+    const QImage image = layer.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (std::find(row, row + image.width(), QRgb(0xFF008000u)) != row + image.width())
+            return true;
+    }
+    return false;
+}
+
+// The layer that first holds the overhang's underside at this height (mm), 0.05 mm layers
+// sampled at their middle.
+int firstLayerAt(float z)
+{
+    return int(std::ceil(z / 0.05f - 0.5f));
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -191,6 +237,8 @@ private slots:
     void printingWindowSendsTheFile();
     void sceneComesBackAfterClose();
     void exportedStlReadsBack();
+    void islandCheckWithSupports();
+    void islandCheckWithoutSupports();
 
 private:
     ModelMainWindow *content() const { return static_cast<NativeApp *>(qApp)->frame()->content(); }
@@ -201,6 +249,11 @@ private:
     QAction *menuAction(const QString &text) const;
     // The model's own world box, without its supports.
     ObjectBBox modelBox() const;
+    // Opens the sliced file through the File path, steps the sliced-file window's layer slider
+    // to the layer and switches the island check on; the coloured layer as the window shows it.
+    QImage checkedLayer(const QString &olk, int layer, const QString &shot, const QString &readmeName = QString());
+    // Slices the scene as it stands into this file, answering the dialogs.
+    void slice(const QString &olk);
     QImage frameShot() const { return static_cast<NativeApp *>(qApp)->frame()->grab().toImage(); }
     void screenshot(const QString &name, const QImage &image, const QString &readmeName = QString());
 
@@ -585,6 +638,89 @@ void TestEndToEnd::exportedStlReadsBack()
     QVERIFY2(qAbs(min.z()) < 0.01f, qPrintable(QString::number(min.z())));
     QVERIFY2(qAbs(max.z() - box.maxbound().z()) < 0.01f, qPrintable(QString::number(max.z())));
     QVERIFY(min.x() <= box.minbound().x() + 0.01f && max.x() >= box.maxbound().x() - 0.01f);
+}
+
+QImage TestEndToEnd::checkedLayer(const QString &olk, int layer, const QString &shot, const QString &readmeName)
+{
+    content()->openFiles({olk});
+    SlicedMainFrameWindow *frame = nullptr;
+    if (!QTest::qWaitFor([&] { return (frame = content()->slicedFrame()) && frame->isVisible(); }, 60000))
+        return {};
+    SlicedFileWindow *window = frame->content();
+    if (!QTest::qWaitFor([&] { return window->filePath() == olk; }, 60000))
+        return {};
+    auto *slider = window->findChild<PlaySlider *>(QStringLiteral("playSlider"));
+    auto *viewer = window->findChild<SlicedImageViewer *>();
+    QAction *check = nullptr;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Check Land"))
+            check = action;
+    }
+    if (!slider || !viewer || !check || slider->maximum() < layer)
+        return {};
+    if (!check->isChecked())
+        check->trigger();
+    slider->setValue(layer);
+    auto *scene = static_cast<SlicedImageScene *>(viewer->scene());
+    // The colouring runs on the checker's worker.
+    QImage image;
+    if (!QTest::qWaitFor([&] { return hasSupportedPixels(image = scene->getImage()); }, 60000))
+        return {};
+    QTest::qWait(200);
+    screenshot(shot, frame->grab().toImage(), readmeName);
+    return scene->getImage();
+}
+
+void TestEndToEnd::slice(const QString &olk)
+{
+    DialogAnswerer answerer;
+    answerer.savePath = olk;
+    auto *button = world()->findChild<QToolButton *>(QStringLiteral("sliceButton"));
+    QVERIFY(button);
+    button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.reports.size(), 1, 900000);
+    QVERIFY(QFile::exists(olk));
+}
+
+void TestEndToEnd::islandCheckWithSupports()
+{
+    QVERIFY(!m_olk.isEmpty());
+    // Raised by the lift, carried by the tips below it.
+    const int layer = firstLayerAt(kLift + kOverhang.min.z());
+    const QImage checked = checkedLayer(m_olk, layer, QStringLiteral("08-island-supported"),
+                                        QStringLiteral("first-print-islands"));
+    QVERIFY(!checked.isNull());
+    QCOMPARE(unsupportedPixels(checked), 0);
+}
+
+void TestEndToEnd::islandCheckWithoutSupports()
+{
+    // The plain model again, on the plate, sliced without supports: its overhang's first layer
+    // rests on nothing.
+    QAction *clear = menuAction(QStringLiteral("Delete All Models"));
+    QVERIFY(clear);
+    clear->trigger();
+    QTRY_VERIFY(scene()->GetMeshRoot()->GetChildren().empty());
+    content()->openFiles({m_stl});
+    QTRY_VERIFY_WITH_TIMEOUT(model(), 60000);
+    QCOMPARE(qRound(modelBox().minbound().z() * 100), 0);
+    const QString bare = m_work.filePath(QStringLiteral("bridge-bare.olk"));
+    slice(bare);
+
+    const int layer = firstLayerAt(kOverhang.min.z());
+    const QImage checked = checkedLayer(bare, layer, QStringLiteral("09-island-unsupported"));
+    QVERIFY(!checked.isNull());
+    QRect where;
+    const int red = unsupportedPixels(checked, &where);
+    // The overhang's footprint, 16 x 10 mm, in the printer's pixels, lying either way on the
+    // screen; the pillars below the deck stand on themselves.
+    const LcdMachine machine = scene()->getMachine();
+    const double pixel = machine.xyPixelmm();
+    const double area = (kOverhang.max.x() - kOverhang.min.x()) * (kOverhang.max.y() - kOverhang.min.y()) / (pixel * pixel);
+    QVERIFY2(qAbs(red - area) < 0.1 * area, qPrintable(QString("%1 of %2").arg(red).arg(area)));
+    const QSize longShort(std::max(where.width(), where.height()), std::min(where.width(), where.height()));
+    QVERIFY2(qAbs(longShort.width() - 16 / pixel) < 8 && qAbs(longShort.height() - 10 / pixel) < 8,
+             qPrintable(QString("%1 x %2").arg(where.width()).arg(where.height())));
 }
 
 int main(int argc, char **argv)
