@@ -81,7 +81,6 @@ public:
     // The splitter widths [layer view, 3D window, panel] as the layer view or the panel is
     // shown: as given while the three fit the reference width, else the layer view takes
     // 1 / 3.6 of it and the 3D window the rest.
-    static QList<int> splitterSizes(int view, int world, int panel, int referenceWidth);
 
 signals:
     void machineTypeSwitched(QString name);
@@ -202,7 +201,6 @@ private:
     // Deletes the open tools before the views they draw into go.
     void releaseTools();
 
-    QAction* makeAction(const QString& shortcut, bool checkable, bool checked);
     QAction* newAction(const QString& shortcut, Slot slot, bool checkable = false, bool checked = false);
     using ToggleSlot = void (ModelMainWindow::*)(bool);
     QAction* newAction(const QString& shortcut, ToggleSlot slot, bool checkable, bool checked);

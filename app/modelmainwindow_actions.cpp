@@ -5,6 +5,7 @@
 
 #include "projectfile.h"
 #include "renderworldwindow.h"
+#include "shellcommon.h"
 #include "shelllanguages.h"
 
 #include <QAction>
@@ -29,26 +30,16 @@ const ModelMainWindow::ToolActionRow ModelMainWindow::kToolActions[9] = {
     {"splitAct", false, "advance", ":/Platform/Icon/split", "", &ModelMainWindow::doSplitMesh, QT_TRANSLATE_NOOP("ModelMainWindow", "Split Model")},
 };
 
-QAction* ModelMainWindow::makeAction(const QString& shortcut, bool checkable, bool checked)
-{
-    auto* action = new QAction(this);
-    if (!shortcut.isEmpty())
-        action->setShortcut(QKeySequence(shortcut));
-    action->setCheckable(checkable);
-    action->setChecked(checked);
-    return action;
-}
-
 QAction* ModelMainWindow::newAction(const QString& shortcut, Slot slot, bool checkable, bool checked)
 {
-    QAction* action = makeAction(shortcut, checkable, checked);
+    QAction* action = newShellAction(this, shortcut, checkable, checked);
     connect(action, &QAction::triggered, this, slot);
     return action;
 }
 
 QAction* ModelMainWindow::newAction(const QString& shortcut, ToggleSlot slot, bool checkable, bool checked)
 {
-    QAction* action = makeAction(shortcut, checkable, checked);
+    QAction* action = newShellAction(this, shortcut, checkable, checked);
     connect(action, &QAction::triggered, this, slot);
     return action;
 }

@@ -8,6 +8,7 @@
 #include "modelfile.h"
 #include "pluginhost.h"
 #include "renderworldwindow.h"
+#include "shellcommon.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -29,16 +30,8 @@ void ModelMainWindow::openFiles(const QStringList& files)
     QString meshFilter;
     for (const QString& suffix : mModelSuffixes)
         meshFilter += QLatin1String(" *.") + suffix;
-    mSlicedSuffixes.clear();
-    for (const LcdMachine& row : LcdMachineTypes) {
-        for (const QString& suffix : row.suffix.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (!mSlicedSuffixes.contains(suffix))
-                mSlicedSuffixes << suffix;
-        }
-    }
-    QString slicedFilter;
-    for (const QString& suffix : mSlicedSuffixes)
-        slicedFilter += QLatin1String(" *.") + suffix + QLatin1Char(' ');
+    mSlicedSuffixes = slicedFileSuffixes();
+    const QString slicedFilter = slicedFilePatterns(mSlicedSuffixes);
 
     QStringList names = files;
     if (names.isEmpty()) {

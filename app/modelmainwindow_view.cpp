@@ -8,6 +8,7 @@
 #include "projectfile.h"
 #include "renderworldwindow.h"
 #include "resinbookwidget.h"
+#include "shellcommon.h"
 #include "shelllog_p.h"
 #include "slicingengineview.h"
 #include "tabtoolwidget.h"
@@ -25,15 +26,6 @@ namespace {
 // The maker's web pages, international first, then Chinese-language; none is built in.
 const QString kWebAddressesKey = QStringLiteral("MakerWebAddresses");
 } // namespace
-
-QList<int> ModelMainWindow::splitterSizes(int view, int world, int panel, int referenceWidth)
-{
-    if (view + world + panel >= referenceWidth) {
-        view = static_cast<int>(referenceWidth / 3.6f);
-        world = referenceWidth - panel - view;
-    }
-    return {view, world, panel};
-}
 
 void ModelMainWindow::View2D(bool trigger)
 {

@@ -1,6 +1,7 @@
 #include "slicedfilewindow.h"
 
 #include "machinesettingswidget.h"
+#include "shellcommon.h"
 #include "shelllog_p.h"
 #include "slicedfile.h"
 #include "slicedimage3dviewer.h"
@@ -45,22 +46,22 @@ SlicedFileWindow::SlicedFileWindow(QWidget* parent)
     m_playBar = new SlicedPlayToolBar(nullptr);
     m_paraWidget = new SlicedParaWidget(nullptr);
 
-    m_openAct = newAction(QStringLiteral("Ctrl+O"), false, false);
+    m_openAct = newShellAction(this, QStringLiteral("Ctrl+O"), false, false);
     connect(m_openAct, &QAction::triggered, this, &SlicedFileWindow::OpenFile);
     m_saveAct = new QAction(QIcon(QStringLiteral(":/Platform/Icon/Save.png")), QString(), this);
     m_saveAct->setShortcut(QKeySequence::Save);
     connect(m_saveAct, &QAction::triggered, this, &SlicedFileWindow::SaveFile);
-    m_previewAct = newAction(QString(), false, false);
+    m_previewAct = newShellAction(this, QString(), false, false);
     connect(m_previewAct, &QAction::triggered, this, &SlicedFileWindow::PreviewImage);
-    m_machineInfoAct = newAction(QString(), false, false);
+    m_machineInfoAct = newShellAction(this, QString(), false, false);
     connect(m_machineInfoAct, &QAction::triggered, this, &SlicedFileWindow::MachineInfo);
-    m_view3DAct = newAction(QStringLiteral("Alt+3"), true, false);
+    m_view3DAct = newShellAction(this, QStringLiteral("Alt+3"), true, false);
     connect(m_view3DAct, &QAction::triggered, this, &SlicedFileWindow::View3DMesh);
-    m_paraAct = newAction(QStringLiteral("Alt+P"), true, true);
+    m_paraAct = newShellAction(this, QStringLiteral("Alt+P"), true, true);
     connect(m_paraAct, &QAction::triggered, this, &SlicedFileWindow::ViewParas);
-    m_othersAct = newAction(QStringLiteral("Alt+O"), true, true);
+    m_othersAct = newShellAction(this, QStringLiteral("Alt+O"), true, true);
     connect(m_othersAct, &QAction::triggered, this, &SlicedFileWindow::ViewOthers);
-    m_checkLandAct = newAction(QStringLiteral("Alt+L"), true, false);
+    m_checkLandAct = newShellAction(this, QStringLiteral("Alt+L"), true, false);
     connect(m_checkLandAct, &QAction::triggered, this, &SlicedFileWindow::IslandCheckMode);
 
     m_fileMenu = new QMenu(this);
@@ -129,16 +130,6 @@ SlicedFileWindow::~SlicedFileWindow()
     saveWindowGeometry(this);
 }
 
-QAction* SlicedFileWindow::newAction(const QString& shortcut, bool checkable, bool checked)
-{
-    auto* action = new QAction(this);
-    if (!shortcut.isEmpty())
-        action->setShortcut(QKeySequence(shortcut));
-    action->setCheckable(checkable);
-    action->setChecked(checked);
-    return action;
-}
-
 QList<int> SlicedFileWindow::divideFor3DView(int imageWidth, int viewerWidth, int panelMinWidth, int screenWidth)
 {
     int a = imageWidth;
@@ -150,17 +141,6 @@ QList<int> SlicedFileWindow::divideFor3DView(int imageWidth, int viewerWidth, in
     return {a, int(b), panelMinWidth};
 }
 
-QList<int> SlicedFileWindow::divideForParas(int imageWidth, int viewerWidth, int panelMinWidth, int screenWidth)
-{
-    int a = imageWidth;
-    int b = viewerWidth;
-    if (panelMinWidth + b + a >= screenWidth) {
-        a = int(float(screenWidth) / 3.6f);
-        b = screenWidth - panelMinWidth - a;
-    }
-    return {a, b, panelMinWidth};
-}
-
 int SlicedFileWindow::viewerWidth() const
 {
     return m_viewer3D->isHidden() ? 0 : m_viewer3D->width();
@@ -168,16 +148,7 @@ int SlicedFileWindow::viewerWidth() const
 
 void SlicedFileWindow::OpenFile()
 {
-    QStringList suffixes;
-    for (const LcdMachine& row : LcdMachineTypes) {
-        for (const QString& suffix : row.suffix.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (!suffixes.contains(suffix))
-                suffixes << suffix;
-        }
-    }
-    QString suffixText;
-    for (const QString& suffix : qAsConst(suffixes))
-        suffixText += QLatin1String(" *.") + suffix + QLatin1Char(' ');
+    const QString suffixText = slicedFilePatterns(slicedFileSuffixes());
     const QString filter = tr("Sliced Files") + QLatin1Char('(') + suffixText + QLatin1String(");;") + tr("All files")
         + QLatin1String("(*.*);;");
     const QString path = QFileDialog::getOpenFileName(this, tr("Open Sliced File"),
@@ -255,7 +226,7 @@ void SlicedFileWindow::ViewParas(bool trigger)
     }
     m_paraWidget->show();
     m_viewSplitter->setSizes(
-        divideForParas(m_imageViewer->width(), viewerWidth(), m_paraWidget->minimumWidth(), m_screenRect.width()));
+        splitterSizes(m_imageViewer->width(), viewerWidth(), m_paraWidget->minimumWidth(), m_screenRect.width()));
 }
 
 void SlicedFileWindow::ViewOthers(bool trigger)

@@ -35,7 +35,6 @@ public:
     // screen width the image viewer gets a 3.6th of it and the 3D viewer the rest.
     static QList<int> divideFor3DView(int imageWidth, int viewerWidth, int panelMinWidth, int screenWidth);
     // The same when the panel is switched on; a hidden or empty 3D viewer gets nothing.
-    static QList<int> divideForParas(int imageWidth, int viewerWidth, int panelMinWidth, int screenWidth);
 
 public slots:
     void OpenFile();
@@ -63,7 +62,6 @@ protected:
     virtual void retranslateUi();
 
 private:
-    QAction* newAction(const QString& shortcut, bool checkable, bool checked);
     // The width the 3D viewer holds in the splitter, 0 while it is hidden.
     int viewerWidth() const;
 

@@ -7,6 +7,7 @@
 #include "orltest.h"
 #include "projectfile.h"
 #include "scene.h"
+#include "shellcommon.h"
 #include "slicedfilewindow.h"
 #include "slicedfixtures.h"
 #include "slicedimage3dviewer.h"
@@ -155,7 +156,7 @@ void TestSlicedFileWindow::divideForParas()
     QFETCH(int, panel);
     QFETCH(int, screen);
     QFETCH(QList<int>, sizes);
-    QCOMPARE(SlicedFileWindow::divideForParas(image, viewer, panel, screen), sizes);
+    QCOMPARE(splitterSizes(image, viewer, panel, screen), sizes);
 }
 
 void TestSlicedFileWindow::layoutBeforeAnyFile()

@@ -14,6 +14,7 @@
 #include "object3d.h"
 #include "orltest.h"
 #include "projectfile.h"
+#include "shellcommon.h"
 #include "renderworldwindow.h"
 #include "resinbookwidget.h"
 #include "scene.h"
@@ -193,7 +194,7 @@ void TestTools::splitterSizes()
     QFETCH(QList<int>, given);
     QFETCH(int, reference);
     QFETCH(QList<int>, sizes);
-    QCOMPARE(ModelMainWindow::splitterSizes(given[0], given[1], given[2], reference), sizes);
+    QCOMPARE(::splitterSizes(given[0], given[1], given[2], reference), sizes);
 }
 
 void TestTools::layerViewAndPanelInTheSplitter()
