@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 
 AppMainFrameWindow::AppMainFrameWindow(QWidget* parent)
     : MainWindowFrameless(parent)
@@ -15,20 +14,13 @@ AppMainFrameWindow::AppMainFrameWindow(QWidget* parent)
     QFile style(QStringLiteral(":/AppMainFrameWindow.qss"));
     if (style.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(style.readAll()));
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("WindowGeometry"));
-    const bool restored = restoreGeometry(settings.value(objectName()).toByteArray());
-    settings.endGroup();
-    if (!restored)
+    if (!restoreWindowGeometry(this))
         setGeometry(defaultWindowRect(QGuiApplication::primaryScreen()->availableGeometry().size()));
 }
 
 AppMainFrameWindow::~AppMainFrameWindow()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("WindowGeometry"));
-    settings.setValue(objectName(), saveGeometry());
-    settings.endGroup();
+    saveWindowGeometry(this);
 }
 
 void AppMainFrameWindow::setContent(ModelMainWindow* content)

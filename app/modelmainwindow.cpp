@@ -5,6 +5,7 @@
 #include "renderworldwindow.h"
 #include "scene.h"
 #include "slicedimagescene.h"
+#include "slicedmainframewindow.h"
 #include "slicingengineview.h"
 #include "tabtoolwidget.h"
 #include "windowgeometry.h"
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kGeometryGroup = QStringLiteral("WindowGeometry");
 const QString kSplitterKey = QStringLiteral("splitterSizes");
 
 // The width at which the panel shows its forms whole. They sit in scroll areas, whose own size
@@ -72,6 +72,9 @@ ModelMainWindow::~ModelMainWindow()
     QSettings settings;
     if (mSplitter)
         settings.setValue(kSplitterKey, mSplitter->saveState());
+    // Saves its own geometry and splitter.
+    delete mSlicedFrame;
+    mSlicedFrame = nullptr;
     delete mSlicingEngineView;
     mSlicingEngineView = nullptr;
     delete mSlicedImageScene;
@@ -82,9 +85,7 @@ ModelMainWindow::~ModelMainWindow()
     // Writes the settings file and the machine, resin and support files it exports.
     delete mProject;
     mProject = nullptr;
-    settings.beginGroup(kGeometryGroup);
-    settings.setValue(objectName(), saveGeometry());
-    settings.endGroup();
+    saveWindowGeometry(this);
 }
 
 void ModelMainWindow::loadProject()
@@ -128,10 +129,7 @@ void ModelMainWindow::initLayout()
     setContextMenuPolicy(Qt::NoContextMenu);
     setCentralWidget(central);
 
-    QSettings settings;
-    settings.beginGroup(kGeometryGroup);
-    const bool restored = restoreGeometry(settings.value(objectName()).toByteArray());
-    settings.endGroup();
+    const bool restored = restoreWindowGeometry(this);
     mRect = QGuiApplication::primaryScreen()->availableGeometry();
     if (!restored) {
         mRect = defaultWindowRect(mRect.size());
@@ -143,7 +141,7 @@ void ModelMainWindow::initLayout()
     mSplitter->setStretchFactor(0, 0);
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setStretchFactor(2, 0);
-    mSizePanelOnShow = !mSplitter->restoreState(settings.value(kSplitterKey).toByteArray());
+    mSizePanelOnShow = !mSplitter->restoreState(QSettings().value(kSplitterKey).toByteArray());
 }
 
 void ModelMainWindow::createConnections()

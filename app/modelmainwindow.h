@@ -10,7 +10,7 @@
 // (opening files), modelmainwindow_save.cpp (saving meshes, scene and configuration files),
 // modelmainwindow_drops.cpp (drag and drop), modelmainwindow_undo.cpp (edit commands and undo),
 // modelmainwindow_view.cpp (view, machine, resin and camera commands), modelmainwindow_tools.cpp
-// (the mesh tools and their mouse modes).
+// (the mesh tools and their mouse modes), modelmainwindow_sliced.cpp (the sliced-file window).
 
 #include "lcdmachine.h"
 #include "oltrimesh.h"
@@ -31,6 +31,7 @@
 
 class BaseNode;
 class CustomMachineDialog;
+class EmbosserDialog;
 class Hollower;
 class InstNode;
 class LoadingBar;
@@ -52,6 +53,7 @@ class QUndoStack;
 class RenderWorldWindow;
 class ResinBookWidget;
 class SlicedImageScene;
+class SlicedMainFrameWindow;
 class SlicingEngineView;
 class SplitPlaneMeshDialog;
 class TabToolWidget;
@@ -72,6 +74,8 @@ public:
     // The application's settings, owned by the window for its whole life.
     ProjectFile* project() const { return mProject; }
     RenderWorldWindow* renderWorldWindow() const { return mRenderWorldWindow; }
+    // Null until the first sliced file is opened.
+    SlicedMainFrameWindow* slicedFrame() const { return mSlicedFrame; }
     // Opens each file in order; without files it asks the user for them.
     void openFiles(const QStringList& files);
     // The splitter widths [layer view, 3D window, panel] as the layer view or the panel is
@@ -127,7 +131,7 @@ public slots:
     void showCustomMachineWidget();
     void ShowResinBookWidget();
     void cameraTypeSwitch();
-    // The maker's site in the project's language, from the settings list "AboutUsUrls".
+    // The maker's site in the project's language, from the settings list "MakerWebAddresses".
     void aboutUs();
 
     // Tool actions: at most one is checked; its panel of the 3D window shows.
@@ -140,6 +144,7 @@ public slots:
     void doMeshHollow();
     void doMeshPunching();
     void doSplitMesh();
+    void doEmbosser();
     void GenFaceMesh();
 
 protected:
@@ -178,6 +183,7 @@ private:
     bool loadModelPlugin(const QString& suffix);
     bool importModelFile(const QString& path);
     bool exportModelFile(const QString& path);
+    bool openSlicedFile(const QString& path);
     // Finds the plugin for the file's suffix, remembers its folder and shows the progress bar of
     // the read or write; null without a plugin. The new file object is kept until its completion
     // signal, whose slot releases it through releaseRunningFile.
@@ -192,6 +198,7 @@ private:
     void finishHollow(bool ok);
     void closePunching();
     void closeSplitMesh();
+    void closeEmbosser();
     // Deletes the open tools before the views they draw into go.
     void releaseTools();
 
@@ -254,11 +261,13 @@ private:
     QProgressDialog* mHollowProgress = nullptr;
     VTKDrillSpace::VTKDrill* mDrill = nullptr;
     SplitPlaneMeshDialog* mSplitDialog = nullptr;
+    EmbosserDialog* mEmbosserDialog = nullptr;
     Visage* mVisage = nullptr;
-    // The models the hollowing and the cut work on; the user may delete them
+    // The models the hollowing, the cut and the embossing work on; the user may delete them
     // while the tool is open.
     QPointer<InstNode> mHollowTarget;
     QPointer<InstNode> mSplitTarget;
+    QPointer<InstNode> mEmbossTarget;
 
     // Owned: the scene, the layer view and the 3D window are deleted by the destructor, in that
     // order; the layer view and the 3D window sit in the splitter.
@@ -275,6 +284,8 @@ private:
     QStringList mModelSuffixes;
     QStringList mSlicedSuffixes;
 
+    // Made for the first sliced file and kept, hidden when closed, until the program ends.
+    SlicedMainFrameWindow* mSlicedFrame = nullptr;
     ProjectFile* mProject = nullptr;
     LcdMachine mMachine;
     // The primary screen's available rectangle, or the default window rectangle on a first

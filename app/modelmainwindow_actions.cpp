@@ -25,7 +25,7 @@ const ModelMainWindow::ToolActionRow ModelMainWindow::kToolActions[9] = {
     {"mirrAct", true, "advance", ":/Platform/Icon/mirror", "", &ModelMainWindow::doActionTriggered, QT_TRANSLATE_NOOP("ModelMainWindow", "Model Mirror")},
     {"hollowAct", false, "advance", ":/Platform/Icon/hollow", "", &ModelMainWindow::doMeshHollow, QT_TRANSLATE_NOOP("ModelMainWindow", "Hollow And Fill")},
     {"punchingAct", false, "advance", ":/Platform/Icon/punching", "", &ModelMainWindow::doMeshPunching, QT_TRANSLATE_NOOP("ModelMainWindow", "Punching")},
-    {"textAct", false, "advance", ":/Platform/Icon/embosser", "", nullptr, QT_TRANSLATE_NOOP("ModelMainWindow", "Embosser")},
+    {"textAct", false, "advance", ":/Platform/Icon/embosser", "", &ModelMainWindow::doEmbosser, QT_TRANSLATE_NOOP("ModelMainWindow", "Embosser")},
     {"splitAct", false, "advance", ":/Platform/Icon/split", "", &ModelMainWindow::doSplitMesh, QT_TRANSLATE_NOOP("ModelMainWindow", "Split Model")},
 };
 

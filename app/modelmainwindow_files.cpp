@@ -56,7 +56,8 @@ void ModelMainWindow::ProcessFile(QString filename)
 {
     if (filename.isEmpty() || !QFileInfo(filename).isFile())
         return;
-    const bool ok = mModelSuffixes.contains(QFileInfo(filename).suffix().toLower()) && importModelFile(filename);
+    const bool ok = mModelSuffixes.contains(QFileInfo(filename).suffix().toLower()) ? importModelFile(filename)
+                                                                                    : openSlicedFile(filename);
     if (!ok)
         QMessageBox::information(this, tr("Error"), tr("Could not support the file format"), QMessageBox::Ok);
     addRecentFile(filename);

@@ -8,6 +8,7 @@
 #include "modelmainwindow.h"
 
 #include "bbox3d.h"
+#include "embosserdialog.h"
 #include "hollower.h"
 #include "instnode.h"
 #include "maininstfilter.h"
@@ -319,6 +320,85 @@ void ModelMainWindow::closeSplitMesh()
     mRenderWorldWindow->update();
 }
 
+void ModelMainWindow::doEmbosser()
+{
+    hideToolWidget(QStringLiteral("textAct"));
+    InstNode* instance = selectedInstance();
+    if (mEmbosserDialog || !instance)
+        return;
+    mRenderWorldWindow->ChangeUiMode(QStringLiteral("EmbosserAdd"));
+    mEmbossTarget = instance;
+    mEmbosserDialog = new EmbosserDialog(this);
+    mEmbosserDialog->initMesh(instance);
+
+    connect(mEmbosserDialog, &EmbosserDialog::generateTextMesh, this, [this](VertsArrayType* verts, IndicesArrayType* indices) {
+        if (toolTarget(mEmbossTarget))
+            mRenderWorldWindow->UpdateDynamicMesh(ToolMeshes::fromArrays(*verts, *indices), QStringLiteral("textNode"));
+    });
+    connect(mEmbosserDialog, &EmbosserDialog::ApplyTextMesh, this, [this] {
+        if (InstNode* target = toolTarget(mEmbossTarget))
+            mRenderWorldWindow->MoveDynamicMeshToNode(target, QStringLiteral("textNode"));
+    });
+    connect(mEmbosserDialog, &EmbosserDialog::delSelectedTextStr, mRenderWorldWindow, &RenderEngineWindow::DeleteSelectedNodes);
+    connect(mEmbosserDialog, &EmbosserDialog::delAllTextStr, this, [this] {
+        InstNode* target = toolTarget(mEmbossTarget);
+        if (!target)
+            return;
+        target->SetSelected(true, QStringLiteral("textNode"));
+        mRenderWorldWindow->DeleteSelectedNodes();
+    });
+    connect(mEmbosserDialog, &EmbosserDialog::switchTextMeshMode, this, [this](bool addmode) {
+        InstNode* target = toolTarget(mEmbossTarget);
+        if (!target)
+            return;
+        if (addmode) {
+            target->SetSelected(target->IsSelected(QStringLiteral("InstNode")), kAllTypes);
+            mRenderWorldWindow->ChangeUiMode(QStringLiteral("EmbosserAdd"));
+        } else {
+            mRenderWorldWindow->MoveDynamicMeshToNode(target, QStringLiteral("textNode"));
+            target->SetSelected(false, QStringLiteral("textNode"));
+            mRenderWorldWindow->ChangeUiMode(QStringLiteral("EmbosserDel"));
+        }
+    });
+    connect(mRenderWorldWindow, &RenderWorldWindow::mouseUpdatePunchingPos, this, [this](QVector3D point, QVector3D normal) {
+        if (toolTarget(mEmbossTarget))
+            mEmbosserDialog->setTextPosition(point, normal, false);
+    });
+    connect(mRenderWorldWindow, &RenderWorldWindow::mousePunchingClicked, this, [this](QVector3D point, QVector3D normal) {
+        if (toolTarget(mEmbossTarget))
+            mEmbosserDialog->setTextPosition(point, normal, true);
+    });
+    connect(mEmbosserDialog, &QObject::destroyed, this, &ModelMainWindow::closeEmbosser);
+    // Letters for a model that is gone have nowhere to go. Queued: the scene is still deleting
+    // its nodes when the signal comes.
+    connect(instance, &QObject::destroyed, mEmbosserDialog, &QWidget::close, Qt::QueuedConnection);
+    mEmbosserDialog->show();
+}
+
+void ModelMainWindow::closeEmbosser()
+{
+    disconnect(mRenderWorldWindow, &RenderWorldWindow::mousePunchingClicked, this, nullptr);
+    disconnect(mRenderWorldWindow, &RenderWorldWindow::mouseUpdatePunchingPos, this, nullptr);
+    if (InstNode* target = toolTarget(mEmbossTarget)) {
+        // A pending text stays on the model.
+        mRenderWorldWindow->MoveDynamicMeshToNode(target, QStringLiteral("textNode"));
+        mRenderWorldWindow->ChangeUiMode(kNormalMode);
+        target->SetSelected(target->IsSelected(QStringLiteral("InstNode")), kAllTypes);
+    } else {
+        Scene* scene = mRenderWorldWindow->getScene();
+        if (InstNode* root = scene->GetMeshRoot()) {
+            if (BaseNode* preview = root->HasType(QStringLiteral("textNode"), false)) {
+                mRenderWorldWindow->makeCurrent();
+                root->DelChildNode(preview);
+            }
+        }
+        mRenderWorldWindow->ChangeUiMode(kNormalMode);
+    }
+    mEmbosserDialog = nullptr;
+    mEmbossTarget.clear();
+    mRenderWorldWindow->update();
+}
+
 void ModelMainWindow::GenFaceMesh()
 {
     hideToolWidget(QStringLiteral("faceGenAct"));
@@ -364,6 +444,7 @@ void ModelMainWindow::releaseTools()
         release(mDrill->getConfigureWindow(this));
     release(mDrill);
     release(mSplitDialog);
+    release(mEmbosserDialog);
     release(mResinBookWidget);
     release(mPreviewLabel);
     mVisage = nullptr;
@@ -371,6 +452,7 @@ void ModelMainWindow::releaseTools()
     mHollower = nullptr;
     mDrill = nullptr;
     mSplitDialog = nullptr;
+    mEmbosserDialog = nullptr;
     mResinBookWidget = nullptr;
     mPreviewLabel = nullptr;
 }

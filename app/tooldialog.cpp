@@ -1,17 +1,13 @@
 #include "tooldialog.h"
 
 #include "customdialogtitle.h"
+#include "windowgeometry.h"
 
 #include <QFile>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QStyleOption>
-
-namespace {
-const QString kGeometryGroup = QStringLiteral("WindowGeometry");
-} // namespace
 
 ToolDialog::ToolDialog(const QString& objectName, QWidget* parent)
     : QDialog(parent)
@@ -22,10 +18,7 @@ ToolDialog::ToolDialog(const QString& objectName, QWidget* parent)
 
 ToolDialog::~ToolDialog()
 {
-    QSettings settings;
-    settings.beginGroup(kGeometryGroup);
-    settings.setValue(objectName(), saveGeometry());
-    settings.endGroup();
+    saveWindowGeometry(this);
 }
 
 void ToolDialog::decorate(QLayout* titleLayout, const QString& title)
@@ -36,10 +29,7 @@ void ToolDialog::decorate(QLayout* titleLayout, const QString& title)
     setWindowTitle(title);
     titleLayout->addWidget(strip);
 
-    QSettings settings;
-    settings.beginGroup(kGeometryGroup);
-    restoreGeometry(settings.value(objectName()).toByteArray());
-    settings.endGroup();
+    restoreWindowGeometry(this);
 
     // The frame's own sheet, then the dialog's.
     QString style;

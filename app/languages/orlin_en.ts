@@ -263,4 +263,147 @@
         <translation>The cut could not be closed. The model stays as it is.</translation>
     </message>
 </context>
+<context>
+    <name>EmbosserDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Add Mode</source>
+        <translation>Add Mode</translation>
+    </message>
+    <message>
+        <source>Delete Mode</source>
+        <translation>Delete Mode</translation>
+    </message>
+    <message>
+        <source>Text Mesh Paste Module</source>
+        <translation>Text Mesh Paste Module</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserAddPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Current Font:</source>
+        <translation>Current Font:</translation>
+    </message>
+    <message>
+        <source>Font Size:</source>
+        <translation>Font Size:</translation>
+    </message>
+    <message>
+        <source>Font Height:</source>
+        <translation>Font Height:</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>Rotation:</source>
+        <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserDelPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Delete Seleted</source>
+        <translation>Delete Selected</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>Delete All</translation>
+    </message>
+</context>
+<context>
+    <name>SlicedFileWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>Sliced File</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Advance</source>
+        <translation>&amp;Advance</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>&amp;Open File</translation>
+    </message>
+    <message>
+        <source>&amp;Save File</source>
+        <translation>&amp;Save File</translation>
+    </message>
+    <message>
+        <source>&amp;Preview Image</source>
+        <translation>&amp;Preview Image</translation>
+    </message>
+    <message>
+        <source>&amp;Machine Information</source>
+        <translation>&amp;Machine Information</translation>
+    </message>
+    <message>
+        <source>3D View</source>
+        <translation>3D View</translation>
+    </message>
+    <message>
+        <source>Sliced Para</source>
+        <translation>Sliced Para</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Others</translation>
+    </message>
+    <message>
+        <source>Check Land</source>
+        <translation>Check Land</translation>
+    </message>
+    <message>
+        <source>Sliced Files</source>
+        <translation>Sliced Files</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Open Sliced File</source>
+        <translation>Open Sliced File</translation>
+    </message>
+    <message>
+        <source>Preview Image</source>
+        <translation>Preview Image</translation>
+    </message>
+</context>
+<context>
+    <name>SlicedMainFrameWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>Sliced File</translation>
+    </message>
+</context>
 </TS>

@@ -263,4 +263,147 @@
         <translation>切口无法封闭，模型保持不变。</translation>
     </message>
 </context>
+<context>
+    <name>EmbosserDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Add Mode</source>
+        <translation>添加模式</translation>
+    </message>
+    <message>
+        <source>Delete Mode</source>
+        <translation>删除模式</translation>
+    </message>
+    <message>
+        <source>Text Mesh Paste Module</source>
+        <translation>模型文字</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserAddPage</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Current Font:</source>
+        <translation>当前字体：</translation>
+    </message>
+    <message>
+        <source>Font Size:</source>
+        <translation>字号：</translation>
+    </message>
+    <message>
+        <source>Font Height:</source>
+        <translation>文字高度：</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>文字：</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Rotation:</source>
+        <translation>旋转：</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>EmbosserDelPage</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Delete Seleted</source>
+        <translation>删除所选</translation>
+    </message>
+    <message>
+        <source>Delete All</source>
+        <translation>全部删除</translation>
+    </message>
+</context>
+<context>
+    <name>SlicedFileWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>切片文件</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>视图(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Advance</source>
+        <translation>高级(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>打开文件(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Save File</source>
+        <translation>保存文件(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Preview Image</source>
+        <translation>预览图(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Machine Information</source>
+        <translation>机器信息(&amp;M)</translation>
+    </message>
+    <message>
+        <source>3D View</source>
+        <translation>3D视图</translation>
+    </message>
+    <message>
+        <source>Sliced Para</source>
+        <translation>切片参数</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Check Land</source>
+        <translation>孤岛检测</translation>
+    </message>
+    <message>
+        <source>Sliced Files</source>
+        <translation>切片文件</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>所有文件</translation>
+    </message>
+    <message>
+        <source>Open Sliced File</source>
+        <translation>打开切片文件</translation>
+    </message>
+    <message>
+        <source>Preview Image</source>
+        <translation>预览图</translation>
+    </message>
+</context>
+<context>
+    <name>SlicedMainFrameWindow</name>
+    <message>
+        <source>Sliced File</source>
+        <translation>切片文件</translation>
+    </message>
+</context>
 </TS>

@@ -109,6 +109,9 @@ MachineSettingsWidget::MachineSettingsWidget(QWidget* parent)
         ui->titleLayout->addWidget(title);
         installEventFilter(title);
         setWindowTitle(tr("Machine Information"));
+        // On its own it has no dark panel beneath its white texts: it paints its own.
+        setProperty("standalone", true);
+        setAttribute(Qt::WA_StyledBackground);
     }
     qRegisterMetaType<LcdMachine>("LcdMachine");
     createMachineWigets();

@@ -35,6 +35,8 @@ public:
     // mesh; a stored node with the same id is replaced.
     SkeletonNode *addNode(const QVector3D &position, float diameter, float auxValue);
     SkeletonNode *addNode(SkeletonNode node);
+    // The graph edits below clear the assembled mesh, and the joints of the nodes whose surround
+    // sets they change.
     // Stores the edge a-b (replacing one already there, which resets its ends) and joins the two
     // surround sets. A node is never joined to itself.
     void addEdge(SkeletonNode *a, SkeletonNode *b);

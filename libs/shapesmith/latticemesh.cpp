@@ -19,6 +19,9 @@ bool gridFits(int power)
     return power >= 0 && power <= 9;
 }
 
+// Grid units by which a result is opened when Clipper's rounding left it crossing itself.
+constexpr double kOpening = 2;
+
 struct LatticeSteps {
     float column = 0;
     float row = 0;
@@ -140,7 +143,23 @@ void createPattenPolyhedronData(std::list<std::vector<float>> &vertexLists, std:
     // in it and extrude the bare outline.
     ClipperLib::PolyTree tree;
     ClipperLib::toPolyTree(result, tree);
-    ShapeSmith::processPolyTree(tree, 1.0 / S, vertexLists, indexLists, float(height), taper, keepCells, &shape);
+    if (ShapeSmith::processPolyTree(tree, 1.0 / S, vertexLists, indexLists, float(height), taper, keepCells, &shape))
+        return;
+
+    // Clipper rounds the crossings of cells and outline to whole units; where cells meet the
+    // outline (no border), a cut-out cell may then stay a hole a fraction of a unit inside the
+    // outline, crossing it, instead of notching it. Opening the result by a few units (shrink,
+    // then grow back) merges such holes into the outline; the lattice itself is unchanged.
+    ClipperLib::Paths opened;
+    for (double delta : {-kOpening, kOpening}) {
+        ClipperLib::ClipperOffset offset(2, 0.25);
+        offset.AddPaths(delta < 0 ? result : opened, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        offset.Execute(opened, delta);
+    }
+    qCDebug(lcShapeSmith) << "lattice meshes failed, once more with the result opened by" << kOpening << "units";
+    ClipperLib::PolyTree openedTree;
+    ClipperLib::toPolyTree(opened, openedTree);
+    ShapeSmith::processPolyTree(openedTree, 1.0 / S, vertexLists, indexLists, float(height), taper, keepCells, &shape);
 }
 
 } // namespace ShapeSmith

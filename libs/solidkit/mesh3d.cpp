@@ -1,10 +1,9 @@
 #include "mesh3d.h"
 #include "mesh3d_p.h"
 #include "solidkit_p.h"
+#include "triangleweld.h"
 
 #include <algorithm>
-#include <array>
-#include <map>
 
 Q_LOGGING_CATEGORY(lcSolidkit, "orl.solidkit", QtInfoMsg)
 
@@ -140,24 +139,7 @@ void Mesh3D::simplifyTriangleData()
     QVector<float> newVertices;
     QVector<int> newIndices;
     newIndices.reserve(indices.size());
-    // Exact coordinates as the key: only vertices that are bit-for-bit the same point (or
-    // compare equal, as -0 and +0 do) are merged.
-    std::map<std::array<float, 3>, int> numbers;
-    for (int t = 0; t + 2 < indices.size(); t += 3) {
-        int corner[3];
-        for (int k = 0; k < 3; ++k) {
-            const float *p = vertices.constData() + 3 * indices[t + k];
-            const std::array<float, 3> xyz{p[0], p[1], p[2]};
-            auto found = numbers.find(xyz);
-            if (found == numbers.end()) {
-                found = numbers.emplace(xyz, newVertices.size() / 3).first;
-                newVertices << p[0] << p[1] << p[2];
-            }
-            corner[k] = found->second;
-        }
-        if (corner[0] != corner[1] && corner[1] != corner[2] && corner[0] != corner[2])
-            newIndices << corner[0] << corner[1] << corner[2];
-    }
+    weldTriangles(vertices.constData(), indices.constData(), indices.size(), newVertices, newIndices);
     qCDebug(lcSolidkit) << "simplifyTriangleData finished";
     qCDebug(lcSolidkit) << "\t source" << vertices.size() << indices.size();
     qCDebug(lcSolidkit) << "\t dest" << newVertices.size() << newIndices.size();

@@ -4,7 +4,9 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 
 namespace EndToEnd {
 
@@ -92,6 +94,35 @@ int stlTriangleCount(const QString &path)
     quint32 count = 0;
     in >> count;
     return file.size() == 84 + 50 * qint64(count) ? int(count) : -1;
+}
+
+bool stlBounds(const QString &path, QVector3D &min, QVector3D &max)
+{
+    const int count = stlTriangleCount(path);
+    QFile file(path);
+    if (count <= 0 || !file.open(QIODevice::ReadOnly))
+        return false;
+    file.seek(84);
+    QDataStream in(&file);
+    in.setByteOrder(QDataStream::LittleEndian);
+    in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    min = QVector3D(FLT_MAX, FLT_MAX, FLT_MAX);
+    max = -min;
+    for (int triangle = 0; triangle < count; ++triangle) {
+        float values[12];
+        for (float &value : values)
+            in >> value;
+        quint16 attributes;
+        in >> attributes;
+        for (int corner = 1; corner < 4; ++corner) {
+            const QVector3D point(values[3 * corner], values[3 * corner + 1], values[3 * corner + 2]);
+            for (int axis = 0; axis < 3; ++axis) {
+                min[axis] = std::min(min[axis], point[axis]);
+                max[axis] = std::max(max[axis], point[axis]);
+            }
+        }
+    }
+    return in.status() == QDataStream::Ok;
 }
 
 } // namespace EndToEnd

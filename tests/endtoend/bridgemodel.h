@@ -23,6 +23,9 @@ extern const Block kSmallPart;
 // Writes the binary STL; returns the number of triangles written, 0 on a write failure.
 int writeBridgeStl(const QString &path);
 
+// The box of every vertex of a binary STL; false when the file is not a whole one.
+bool stlBounds(const QString &path, QVector3D &min, QVector3D &max);
+
 // Reads a binary STL's triangle count from its header; -1 when the file is not a whole one.
 int stlTriangleCount(const QString &path);
 

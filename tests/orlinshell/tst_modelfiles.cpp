@@ -2,6 +2,7 @@
 // program, drops, configuration export and import, and the undo of transforms. The program
 // folder of this test holds the STL plugin and a plugin for "obj" whose reads finish on command.
 
+#include "firststart.h"
 #include "instnode.h"
 #include "modelmainwindow.h"
 #include "orltest.h"
@@ -155,29 +156,21 @@ private slots:
     void undoAfterDeletion();
 
 private:
-    std::unique_ptr<OrlTest::ScratchFolders> mFolders;
-    QTemporaryDir mPristine;
+    std::unique_ptr<FirstStart> mFirstStart;
     std::unique_ptr<QTemporaryDir> mFiles;
 };
 
 void TestModelFiles::initTestCase()
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    mFolders = std::make_unique<OrlTest::ScratchFolders>();
-    QLoggingCategory::setFilterRules(QStringLiteral("orl.*.debug=false"));
-    QCoreApplication::setOrganizationName(QStringLiteral("VELMORIA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orlindesk_V2.1.24"));
-    QVERIFY(mPristine.isValid());
-    delete new ProjectFile();
-    OrlTest::copyTree(mFolders->appDir(), mPristine.path());
+    mFirstStart = std::make_unique<FirstStart>();
+    QVERIFY(mFirstStart->isValid());
     QVERIFY(heldPlugin());
 }
 
 void TestModelFiles::init()
 {
-    QSettings().clear();
-    mFolders->clearAppDir();
-    OrlTest::copyTree(mPristine.path(), mFolders->appDir());
+    mFirstStart->restore();
     mFiles = std::make_unique<QTemporaryDir>();
     QVERIFY(mFiles->isValid());
 }

@@ -5,6 +5,7 @@
 
 #include "appmainframewindow.h"
 #include "cameramodel.h"
+#include "firststart.h"
 #include "instnode.h"
 #include "meshnode.h"
 #include "modelmainwindow.h"
@@ -146,28 +147,18 @@ private slots:
     void storedLanguageAtStart();
 
 private:
-    std::unique_ptr<OrlTest::ScratchFolders> m_folders;
-    QTemporaryDir m_pristine;
+    std::unique_ptr<FirstStart> m_firstStart;
 };
 
 void TestModelMainWindow::initTestCase()
 {
-    m_folders = std::make_unique<OrlTest::ScratchFolders>();
-    QLoggingCategory::setFilterRules(QStringLiteral("orl.*.debug=false"));
-    QCoreApplication::setOrganizationName(QStringLiteral("VELMORIA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orlindesk_V2.1.24"));
-    // The settings tree of a first start, made once (some seventy files written one by one) and
-    // copied into a fresh folder for every test.
-    QVERIFY(m_pristine.isValid());
-    delete new ProjectFile();
-    OrlTest::copyTree(m_folders->appDir(), m_pristine.path());
+    m_firstStart = std::make_unique<FirstStart>();
+    QVERIFY(m_firstStart->isValid());
 }
 
 void TestModelMainWindow::init()
 {
-    QSettings().clear();
-    m_folders->clearAppDir();
-    OrlTest::copyTree(m_pristine.path(), m_folders->appDir());
+    m_firstStart->restore();
 }
 
 void TestModelMainWindow::defaultRectangle_data()

@@ -6,6 +6,8 @@
 
 #include "boxmesh.h"
 #include "custommachinedialog.h"
+#include "embosserdialog.h"
+#include "firststart.h"
 #include "instnode.h"
 #include "maininstfilter.h"
 #include "modelmainwindow.h"
@@ -24,6 +26,7 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -125,33 +129,27 @@ private slots:
     void punchingKeepsThePlatePosition();
     void planeCutKeepsThePart();
     void planeCutModelDeletedWhileOpen();
+    void embossingLaysTextOnTheModel();
+    void embossingModelDeletedWhileOpen();
     void faceWizardOpensOnce();
 
 private:
     ModelMainWindow& shownWindow();
     InstNode* addCube(float size = 20);
 
-    std::unique_ptr<OrlTest::ScratchFolders> m_folders;
-    QTemporaryDir m_pristine;
+    std::unique_ptr<FirstStart> m_firstStart;
     std::unique_ptr<ModelMainWindow> m_window;
 };
 
 void TestTools::initTestCase()
 {
-    m_folders = std::make_unique<OrlTest::ScratchFolders>();
-    QLoggingCategory::setFilterRules(QStringLiteral("orl.*.debug=false"));
-    QCoreApplication::setOrganizationName(QStringLiteral("VELMORIA"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orlindesk_V2.1.24"));
-    QVERIFY(m_pristine.isValid());
-    delete new ProjectFile();
-    OrlTest::copyTree(m_folders->appDir(), m_pristine.path());
+    m_firstStart = std::make_unique<FirstStart>();
+    QVERIFY(m_firstStart->isValid());
 }
 
 void TestTools::init()
 {
-    QSettings().clear();
-    m_folders->clearAppDir();
-    OrlTest::copyTree(m_pristine.path(), m_folders->appDir());
+    m_firstStart->restore();
     m_window = std::make_unique<ModelMainWindow>();
 }
 
@@ -606,6 +604,78 @@ void TestTools::planeCutModelDeletedWhileOpen()
     QVERIFY(models(window).empty());
     window.doSplitMesh();
     QVERIFY(!window.findChild<SplitPlaneMeshDialog*>());
+}
+
+// The real tool lays letters on the cube's top where the mouse points; Apply makes them the
+// cube's text, the delete mode takes them off again.
+void TestTools::embossingLaysTextOnTheModel()
+{
+    ModelMainWindow& window = shownWindow();
+    RenderWorldWindow* world = window.renderWorldWindow();
+    InstNode* cube = addCube();
+    const ObjectBBox box = MainInstFilter::GetBBox(cube, ObjectBBox());
+    const QVector3D top((box.min[0] + box.max[0]) / 2, (box.min[1] + box.max[1]) / 2, box.max[2]);
+    InstNode* root = world->getScene()->GetMeshRoot();
+
+    window.findChild<QAction*>(QStringLiteral("textAct"))->trigger();
+    QCOMPARE(mouseMode(window), QStringLiteral("EmbosserAdd"));
+    QPointer<EmbosserDialog> dialog = window.findChild<EmbosserDialog*>();
+    QVERIFY(dialog);
+    window.doEmbosser();
+    QCOMPARE(window.findChildren<EmbosserDialog*>().size(), 1);
+    OrlTest::control<QLineEdit>(dialog, "textLineEdit")->setText(QStringLiteral("OK"));
+    OrlTest::control<QComboBox>(dialog, "fontSizeComboBox")->setEditText(QStringLiteral("8"));
+    OrlTest::control<QPushButton>(dialog, "generateMeshButton")->click();
+    emit world->mouseUpdatePunchingPos(top, QVector3D(0, 0, 1));
+    emit world->mousePunchingClicked(top, QVector3D(0, 0, 1));
+    auto* preview = qobject_cast<InstNode*>(root->HasType(QStringLiteral("textNode"), false));
+    QVERIFY(preview);
+    QVERIFY(preview->GetObject3D()->GetData()->faces.size() > 0);
+    // On the cube's top, not where the text was made.
+    const ObjectBBox letters = MainInstFilter::GetBBox(preview, ObjectBBox());
+    QVERIFY2(qAbs(letters.max[2] - box.max[2]) < 5, qPrintable(QString::number(letters.max[2])));
+
+    OrlTest::control<QPushButton>(dialog, "applyButton")->click();
+    QCOMPARE(childrenOfType(cube, "textNode"), 1);
+    QVERIFY(!root->HasType(QStringLiteral("textNode"), false));
+
+    OrlTest::control<QToolButton>(dialog, "delButton")->click();
+    QCOMPARE(mouseMode(window), QStringLiteral("EmbosserDel"));
+    OrlTest::control<QToolButton>(dialog, "delAllButton")->click();
+    QCOMPARE(childrenOfType(cube, "textNode"), 0);
+    OrlTest::control<QToolButton>(dialog, "addButton")->click();
+    QCOMPARE(mouseMode(window), QStringLiteral("EmbosserAdd"));
+
+    // A text left pending when the dialog closes stays on the model.
+    OrlTest::control<QPushButton>(dialog, "generateMeshButton")->click();
+    emit world->mouseUpdatePunchingPos(top, QVector3D(0, 0, 1));
+    dialog->close();
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(mouseMode(window), QStringLiteral("Normal"));
+    QCOMPARE(childrenOfType(cube, "textNode"), 1);
+    // The mouse no longer reaches a dialog that is gone.
+    emit world->mouseUpdatePunchingPos(top, QVector3D(0, 0, 1));
+}
+
+void TestTools::embossingModelDeletedWhileOpen()
+{
+    ModelMainWindow& window = shownWindow();
+    RenderWorldWindow* world = window.renderWorldWindow();
+    InstNode* cube = addCube();
+    const ObjectBBox box = MainInstFilter::GetBBox(cube, ObjectBBox());
+    const QVector3D top((box.min[0] + box.max[0]) / 2, (box.min[1] + box.max[1]) / 2, box.max[2]);
+    window.doEmbosser();
+    QPointer<EmbosserDialog> dialog = window.findChild<EmbosserDialog*>();
+    OrlTest::control<QPushButton>(dialog, "generateMeshButton")->click();
+    emit world->mouseUpdatePunchingPos(top, QVector3D(0, 0, 1));
+
+    window.deleteAllModels();
+    // Before the dialog has gone, the mouse still moves: nothing may reach the deleted model.
+    emit world->mouseUpdatePunchingPos(top, QVector3D(0, 0, 1));
+    emit world->mousePunchingClicked(top, QVector3D(0, 0, 1));
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(mouseMode(window), QStringLiteral("Normal"));
+    QVERIFY(models(window).empty());
 }
 
 void TestTools::faceWizardOpensOnce()

@@ -493,8 +493,6 @@ void TestPrintLinkWindowFiles::screenshotOfTwoPrinters()
     QVERIFY(!shot.isNull());
     // Kept in the build tree for the README and for a look by eye.
     QVERIFY(shot.save(QDir::current().filePath("printlinkwindow.png")));
-    const QImage small = shot.width() > 720 ? shot.scaledToWidth(720, Qt::SmoothTransformation) : shot;
-    QVERIFY(small.save(QDir::current().filePath("first-print-printing.png")));
 }
 
 QTEST_MAIN(TestPrintLinkWindowFiles)

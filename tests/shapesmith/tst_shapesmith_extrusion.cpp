@@ -201,7 +201,7 @@ void TestShapeSmithExtrusion::degenerateContours()
     QFETCH(ClipperLib::Path, contour);
     QFETCH(int, points);
     HandTree hand;
-    ClipperLib::PolyNode *outer = hand.add(&hand.tree, contour);
+    hand.add(&hand.tree, contour);
     // A degenerate hole is left out of a good outline as well.
     ClipperLib::PolyNode *frame = hand.add(&hand.tree, square(10 * kUnit, 0, 3 * kUnit));
     ClipperLib::Path hole = contour;
@@ -210,7 +210,6 @@ void TestShapeSmithExtrusion::degenerateContours()
         p.Y += kUnit;
     }
     hand.add(frame, reversed(hole));
-    Q_UNUSED(outer)
 
     FlatVertices vertices;
     FlatIndices indices;

@@ -25,6 +25,8 @@ private slots:
     void filterKeepsHolesOfCells();
     void noLatticeWithoutRoom_data();
     void noLatticeWithoutRoom();
+    void everyMeshIsClosed_data();
+    void everyMeshIsClosed();
     void cellMeshesAreTapered();
     void plateMeshKeepsStraightOuterWalls();
 };
@@ -242,6 +244,58 @@ void TestShapeSmithLattice::noLatticeWithoutRoom()
                                            wall, true, 0, power);
     QVERIFY(vertices.empty());
     QVERIFY(indices.empty());
+}
+
+void TestShapeSmithLattice::everyMeshIsClosed_data()
+{
+    QTest::addColumn<int>("N");
+    QTest::addColumn<float>("diameter");
+    QTest::addColumn<float>("border");
+    QTest::addColumn<float>("wall");
+    QTest::addColumn<bool>("keepCells");
+    QTest::addColumn<double>("minAreaRatio");
+    QTest::newRow("plate of hexagons") << 6 << 3.f << 1.f << 0.8f << false << 0.0;
+    QTest::newRow("plate without border: cells notch the outline") << 6 << 3.f << 0.f << 0.8f << false << 0.0;
+    QTest::newRow("plate of touching diamonds") << 4 << 3.f << 0.5f << 0.f << false << 0.0;
+    QTest::newRow("plate of touching hexagons") << 6 << 3.f << 0.5f << 0.f << false << 0.0;
+    QTest::newRow("plate of fine circles") << 64 << 1.f << 1.f << 0.3f << false << 0.5;
+    QTest::newRow("cells of octagons clipped by the hole") << 8 << 2.5f << 0.f << 0.4f << true << 0.0;
+    QTest::newRow("touching diamond cells") << 4 << 3.f << 0.f << 0.f << true << 0.0;
+}
+
+void TestShapeSmithLattice::everyMeshIsClosed()
+{
+    QFETCH(int, N);
+    QFETCH(float, diameter);
+    QFETCH(float, border);
+    QFETCH(float, wall);
+    QFETCH(bool, keepCells);
+    QFETCH(double, minAreaRatio);
+    // A ring-shaped outline with a round hole, so that cells meet curves and an inner border.
+    QPolygonF outer, hole;
+    for (int k = 0; k < 90; ++k) {
+        const double a = k * 2 * M_PI / 90;
+        outer << QPointF(15 + 14 * std::cos(a), 12 + 11 * std::sin(a));
+        hole << QPointF(15 + 4 * std::cos(a), 12 + 4 * std::sin(a));
+    }
+    FlatVertices vertices;
+    FlatIndices indices;
+    ShapeSmith::createPattenPolyhedronData(vertices, indices, 2, 0.9f, {outer, hole}, N, diameter, border, wall,
+                                           keepCells, minAreaRatio, 3);
+    QVERIFY(!vertices.empty());
+    auto mesh = indices.cbegin();
+    double volume = 0;
+    for (const std::vector<float> &xyz : vertices) {
+        QVERIFY2(!xyz.empty(), "a triangulation failed");
+        const QString fault = OrlTest::closedSurfaceFault(xyz, *mesh);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const double v = OrlTest::signedVolume(xyz, *mesh);
+        QVERIFY(v > 0);
+        volume += v;
+        ++mesh;
+    }
+    // Less than the outline's own solid.
+    QVERIFY2(volume < 2 * M_PI * (14 * 11 - 16), qPrintable(QString("volume %1").arg(volume)));
 }
 
 void TestShapeSmithLattice::cellMeshesAreTapered()

@@ -224,9 +224,10 @@ void TestShapeSmithText::textIsCentredWithYUp()
     QVERIFY2(l.min.y() > box.min.y() + 2, "the L is not above the descender of the j");
     float widestLow = 0, widestHigh = 0;
     const float middle = (l.min.y() + l.max.y()) / 2;
-    for (size_t k = 0; k + 2 < letterL.size(); k += 3)
-        (letterL[k + 1] < middle ? widestLow : widestHigh) = std::max(letterL[k + 1] < middle ? widestLow : widestHigh,
-                                                                        letterL[k] - l.min.x());
+    for (size_t k = 0; k + 2 < letterL.size(); k += 3) {
+        float &widest = letterL[k + 1] < middle ? widestLow : widestHigh;
+        widest = std::max(widest, letterL[k] - l.min.x());
+    }
     QVERIFY2(widestLow > 2 * widestHigh, qPrintable(QString("L foot %1, stem %2").arg(widestLow).arg(widestHigh)));
 }
 

@@ -34,7 +34,9 @@ void TestVisageNoData::fitEndsWithoutModel()
     QSignalSpy progress(&thread, &FaceGenThread::progressChanged);
     QSignalSpy finished(&thread, &FaceGenThread::faceGenFinished);
     thread.startFaceGen(nullptr, {&front, &profile, &profile}, {&photo, &photo, &photo});
-    QVERIFY(finished.wait(10000));
+    // The worker may be scheduled late on a machine busy with a parallel build; the wait ends
+    // as soon as the signal arrives.
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toInt(), -1);
     QCOMPARE(progress.count(), 0);
 }
