@@ -4,8 +4,12 @@
 
 CheckImageLand::CheckImageLand() : mWorker(new CheckLandThread(nullptr))
 {
-    // The worker emits from its own thread, so the automatic connection queues the image.
-    connect(mWorker, &CheckLandThread::CheckedImage, this, &CheckImageLand::CheckImageChanged);
+    // The worker emits from its own thread, so the image arrives queued. A colouring asked for
+    // before the last plain image would cover that newer image, so it is dropped.
+    connect(mWorker, &CheckLandThread::CheckedImage, this, [this](const QImage &image) {
+        if (mColouringWanted)
+            emit CheckImageChanged(image);
+    });
 }
 
 CheckImageLand::~CheckImageLand()
@@ -39,7 +43,9 @@ void CheckImageLand::ValueChanged(int layer)
     if (mIslandMode && layer != 0) {
         RequestCheckStruct request{mBelowImage, mCurrentImage, layer};
         mWorker->setRequest(request);
+        mColouringWanted = true;
         return;
     }
+    mColouringWanted = false;
     emit CheckImageChanged(mCurrentImage);
 }

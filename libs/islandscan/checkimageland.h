@@ -45,5 +45,7 @@ protected:
 
 private:
     bool mIslandMode = false;
+    // False from a plain image on until the next island request.
+    bool mColouringWanted = false;
     CheckLandThread *mWorker;
 };

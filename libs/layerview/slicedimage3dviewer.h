@@ -82,6 +82,8 @@ private:
     // or of the last row.
     QStringList slicedSuffixes() const;
     QString openedFileName() const;
+    // A save that ended without the file: the user must not take the closed window for success.
+    void reportUnsaved(const QString &path);
 
     SlicedFileConverter *mConverter = nullptr;
     SlicedVoxelGenerator *mGenerator = nullptr;

@@ -86,9 +86,14 @@ void SlicedImage3DViewer::GenerateSlicedImages(const QString &path)
     connect(mConverter, &SlicedFileConverter::setProgress, bar, &LoadingBar::setProgress, Qt::UniqueConnection);
     // Tied to the window: once it is gone, a late report reaches nothing.
     QPointer<LoadingBar> window(bar);
-    connect(mConverter, &SlicedFileConverter::generateImagesComplete, bar, [this, window] {
-        if (window)
-            SaveSlicedFile(window);
+    connect(mConverter, &SlicedFileConverter::generateImagesComplete, bar, [this, window, path](quint32 layers) {
+        if (!window)
+            return;
+        SaveSlicedFile(window);
+        // No layers stored: the target could not be opened or a layer not be stored; the window
+        // has closed as after a save, so the user is told.
+        if (layers == 0)
+            reportUnsaved(path);
     });
     connect(bar, &QDialog::finished, bar, &QObject::deleteLater);
     SlicedFileConverter *converter = mConverter;
@@ -112,6 +117,13 @@ void SlicedImage3DViewer::SaveSlicedFile(LoadingBar *processBar)
         connect(mConverter, &SlicedFileConverter::setProgress, processBar, &LoadingBar::setProgress,
                 Qt::UniqueConnection);
         connect(mConverter, &SlicedFileConverter::writeComplete, processBar, &QWidget::close, Qt::UniqueConnection);
+        // The converter drops a target it could not complete. A save the user abandoned has
+        // lost its window by then, and with it this report.
+        const QString path = mConverter->GetSavedFilePath();
+        connect(mConverter, &SlicedFileConverter::writeComplete, processBar, [this, path] {
+            if (mConverter && !mConverter->GetSaveFile())
+                reportUnsaved(path);
+        });
     }
     if (!mConverter->ZipFiles(workFolder()) && processBar)
         processBar->close();
@@ -142,7 +154,7 @@ bool SlicedImage3DViewer::SaveModelFile(const QString &path)
     // A target that cannot be created would leave the window waiting for a write that never runs.
     if (!mModelFile->Open(path, QIODevice::WriteOnly)) {
         bar->close();
-        information(tr("Error"), tr("Could not write the file:") + QLatin1Char(' ') + path);
+        reportUnsaved(path);
         return false;
     }
     mModelFile->WriteHeader();
@@ -156,6 +168,11 @@ void SlicedImage3DViewer::WriteCompleted(quint32 tricount)
 {
     if (tricount != 0)
         information(tr("Write Model File"), tr("Export Model File Completed."));
+}
+
+void SlicedImage3DViewer::reportUnsaved(const QString &path)
+{
+    information(tr("Error"), tr("Could not write the file:") + QLatin1Char(' ') + path);
 }
 
 QString SlicedImage3DViewer::askSaveFileName(const QString &caption, const QString &folder, const QString &filter)

@@ -179,6 +179,20 @@ QSharedPointer<FakeSlicedFile> threeLayerFile(const QSet<int> &unreadable = {})
     return file;
 }
 
+// Counts the queued calls delivered to an object, so that a test can wait until a result of the
+// worker has been handed over, whether or not it is passed on.
+class QueuedCallCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::MetaCall;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestIslandScan : public QObject {
@@ -198,6 +212,8 @@ private slots:
     void fileSource();
     void fileSourceColoursOnWorker();
     void fileSourceReplacedFile();
+    void lateColouringAfterPlainImage_data();
+    void lateColouringAfterPlainImage();
     void liveSource();
 
 private:
@@ -521,6 +537,42 @@ void TestIslandScan::fileSourceReplacedFile()
     source.ValueChanged(1);
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).value<QImage>(), threeLayers()[1]);
+}
+
+void TestIslandScan::lateColouringAfterPlainImage_data()
+{
+    QTest::addColumn<bool>("islandAfter");
+    QTest::addColumn<int>("plainLayer");
+    QTest::newRow("island check turned off") << false << 2;
+    QTest::newRow("island mode, back to layer 0") << true << 0;
+}
+
+void TestIslandScan::lateColouringAfterPlainImage()
+{
+    QFETCH(bool, islandAfter);
+    QFETCH(int, plainLayer);
+    SlicedIsLandImage source(threeLayerFile());
+    QueuedCallCounter deliveries;
+    source.installEventFilter(&deliveries);
+    QVector<QImage> shown;
+    connect(&source, &CheckImageLand::CheckImageChanged, this, [&](const QImage &image) { shown.append(image); });
+
+    // The colouring of layer 2 is still on its way when the plain image is shown: it must not
+    // cover that image once it arrives.
+    source.SetIslandMode(true);
+    source.ValueChanged(2);
+    source.SetIslandMode(islandAfter);
+    source.ValueChanged(plainLayer);
+    QCOMPARE(shown.size(), 1);
+    QTRY_COMPARE(deliveries.count, 1);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last(), threeLayers()[plainLayer]);
+
+    // A colouring asked for afterwards is shown.
+    source.SetIslandMode(true);
+    source.ValueChanged(2);
+    QTRY_COMPARE(shown.size(), 2);
+    QCOMPARE(shown.last().pixel(5, 2), QRgb(CheckLandThread::kIsland));
 }
 
 void TestIslandScan::liveSource()

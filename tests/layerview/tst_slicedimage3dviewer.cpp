@@ -97,6 +97,8 @@ private slots:
     void offeredSuffixes();
     void saveAsSlicedFile();
     void saveAsMeshFile();
+    void saveEndingWithoutFile_data();
+    void saveEndingWithoutFile();
     void unknownTargetSavesNothing();
 
 private:
@@ -357,6 +359,44 @@ void TestSlicedImage3DViewer::saveAsMeshFile()
     viewer.messages.clear();
     viewer.WriteCompleted(0);
     QVERIFY(viewer.messages.isEmpty());
+}
+
+void TestSlicedImage3DViewer::saveEndingWithoutFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("folderInTheWay");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("target folder missing") << "missing/copy.olk" << QString() << false;
+    QTest::newRow("a folder has the target's name") << "out/copy.olk" << "out/copy.olk" << false;
+    // The user knows why there is no file.
+    QTest::newRow("cancelled while the layers are stored") << "copy.olk" << QString() << true;
+}
+
+void TestSlicedImage3DViewer::saveEndingWithoutFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, folderInTheWay);
+    QFETCH(bool, cancel);
+    Viewer viewer;
+    showAndOpen(viewer, fixturePath("part.olk", blockFixture()));
+    if (!folderInTheWay.isEmpty())
+        QVERIFY(QDir(m_files->path()).mkpath(folderInTheWay));
+    viewer.answer = m_files->path() + "/" + target;
+    viewer.SaveFile();
+    if (cancel) {
+        QCOMPARE(progressWindows(), 1);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *bar = qobject_cast<LoadingBar *>(w); bar && bar->isVisible())
+                bar->reject();
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!progressShown(), 20000);
+    // Late reports of the abandoned save have had their chance.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const QStringList expected = cancel ? QStringList() : QStringList("Error: Could not write the file: " + viewer.answer);
+    QCOMPARE(viewer.messages, expected);
+    QVERIFY(!QFileInfo(viewer.answer).isFile());
 }
 
 void TestSlicedImage3DViewer::unknownTargetSavesNothing()

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-Q_DECLARE_METATYPE(QList<PolygonInfo>)
-
 namespace {
 
 struct Bounds {
@@ -98,7 +96,7 @@ QList<PolygonInfo> nest(Nester &nester, const QList<QPolygon> &parts)
     QSignalSpy finished(&nester, &Nester::finished);
     nester.start(parts);
     if (finished.count() != 1)
-        qWarning("finished() emitted %d times", finished.count());
+        QTest::qFail(qPrintable(QString("finished() emitted %1 times").arg(finished.count())), __FILE__, __LINE__);
     return nester.getBestInfo();
 }
 
@@ -131,8 +129,8 @@ private slots:
     void singlePart();
     void partsThatFitNowhere_data();
     void partsThatFitNowhere();
-    void oversizedInputEnds_data();
-    void oversizedInputEnds();
+    void emptyOrOversizedInputEnds_data();
+    void emptyOrOversizedInputEnds();
     void startsByNameInAnotherThread();
 };
 
@@ -163,8 +161,8 @@ void TestNester::layout_data()
 
     QList<QPolygon> thin;
     for (int i = 0; i < 6; ++i) {
-        thin << QPolygon(QVector<QPoint>{QPoint(0, 0), QPoint(200, 1)}) << QPolygon(QVector<QPoint>{QPoint(5, 5)}) << rectangle(0, 0, 1, 300)
-             << QPolygon({QPoint(0, 0), QPoint(90, 2), QPoint(180, 4), QPoint(0, 1)});
+        thin << QPolygon(QVector<QPoint>{QPoint(0, 0), QPoint(200, 1)}) << QPolygon(QVector<QPoint>{QPoint(5, 5)})
+             << rectangle(0, 0, 1, 300) << QPolygon({QPoint(0, 0), QPoint(90, 2), QPoint(180, 4), QPoint(0, 1)});
     }
     QTest::newRow("segments, points and slivers") << thin << -1;
 
@@ -302,7 +300,7 @@ void TestNester::partsThatFitNowhere()
         QVERIFY2(info.rect.top() == 0, qPrintable(describe(info)));
 }
 
-void TestNester::oversizedInputEnds_data()
+void TestNester::emptyOrOversizedInputEnds_data()
 {
     QTest::addColumn<QList<QPolygon>>("parts");
 
@@ -317,7 +315,7 @@ void TestNester::oversizedInputEnds_data()
     QTest::newRow("a part of 21 vertices") << QList<QPolygon>{rectangle(0, 0, 10, 10), round};
 }
 
-void TestNester::oversizedInputEnds()
+void TestNester::emptyOrOversizedInputEnds()
 {
     QFETCH(QList<QPolygon>, parts);
 
