@@ -8,6 +8,7 @@
 #include "modelmainwindow.h"
 
 #include "bbox3d.h"
+#include "custommachinedialog.h"
 #include "embosserdialog.h"
 #include "hollower.h"
 #include "instnode.h"
@@ -428,7 +429,8 @@ void ModelMainWindow::GenFaceMesh()
 
 void ModelMainWindow::releaseTools()
 {
-    // Without their handlers: the scene they would update is about to go.
+    // Without their handlers: the scene they would update is about to go, and a child window
+    // deleted with the window would call them on a window already half destroyed.
     const auto release = [this](QObject* tool) {
         if (!tool)
             return;
@@ -446,6 +448,7 @@ void ModelMainWindow::releaseTools()
     release(mSplitDialog);
     release(mEmbosserDialog);
     release(mResinBookWidget);
+    release(mCustomMachineDialog);
     release(mPreviewLabel);
     mVisage = nullptr;
     mHollowProgress = nullptr;
@@ -454,5 +457,6 @@ void ModelMainWindow::releaseTools()
     mSplitDialog = nullptr;
     mEmbosserDialog = nullptr;
     mResinBookWidget = nullptr;
+    mCustomMachineDialog = nullptr;
     mPreviewLabel = nullptr;
 }

@@ -34,10 +34,15 @@ inline QVector3D cross(const QVector3D &u, const QVector3D &v, const QVector3D &
 }
 
 // Six times the signed volume of the tetrahedron u, v, w, q: positive when q lies on the outer
-// side of the face u, v, w. Single precision, as every test of the construction.
+// side of the face u, v, w. Worked out in double precision: in single precision its rounding
+// error outgrows the tolerance on points of one facet (a mesh's flat faces, the rings of a
+// cylinder), the faces a point sees stop being one patch, and the hull folds over itself.
 inline double volume(const QVector3D &u, const QVector3D &v, const QVector3D &w, const QVector3D &q)
 {
-    return double(QVector3D::dotProduct(cross(u, v, w), q - u));
+    const double ax = double(v.x()) - u.x(), ay = double(v.y()) - u.y(), az = double(v.z()) - u.z();
+    const double bx = double(w.x()) - u.x(), by = double(w.y()) - u.y(), bz = double(w.z()) - u.z();
+    const double cx = double(q.x()) - u.x(), cy = double(q.y()) - u.y(), cz = double(q.z()) - u.z();
+    return (ay * bz - az * by) * cx + (az * bx - ax * bz) * cy + (ax * by - ay * bx) * cz;
 }
 
 inline double dblcmp(const QVector3D *points, const QVector3D &p, const Face &f)

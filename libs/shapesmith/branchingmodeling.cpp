@@ -136,8 +136,14 @@ void BranchingModeling::removeNode(SkeletonNode *n)
     if (!n)
         return;
     const unsigned id = n->id();
-    for (auto &entry : m_nodes)
+    // n may be a copy of the stored node (the getters hand out const nodes only): the surround
+    // sets hold the stored one, which is destroyed below.
+    const auto stored = m_nodes.find(id);
+    SkeletonNode *storedNode = stored == m_nodes.end() ? nullptr : &stored->second;
+    for (auto &entry : m_nodes) {
         entry.second.removeSurroundNode(n);
+        entry.second.removeSurroundNode(storedNode);
+    }
     for (auto it = m_edges.begin(); it != m_edges.end();) {
         unsigned first, second;
         ReverseKey(it->first, first, second);

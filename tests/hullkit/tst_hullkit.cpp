@@ -180,6 +180,20 @@ Cloud randomCloud(const QString &shape, int count, quint32 seed)
     return cloud;
 }
 
+// The vertices of a tessellated cylinder, rings stacked: many points share a facet or a line
+// of the hull.
+Cloud cylinderVertices()
+{
+    Cloud cloud;
+    for (int ring = 0; ring < 30; ++ring) {
+        for (int degrees = 0; degrees < 360; degrees += 5) {
+            const double angle = degrees * M_PI / 180;
+            cloud << float(5 * std::cos(angle)) << float(5 * std::sin(angle)) << 0.25f * ring;
+        }
+    }
+    return cloud;
+}
+
 Cloud boxCorners(const QVector3D &lo, const QVector3D &hi)
 {
     Cloud cloud;
@@ -232,6 +246,7 @@ void TestHullKit::randomClouds_data()
     QTest::newRow("500 points in a thin slab") << randomCloud("slab", 500, 4);
     QTest::newRow("800 points far from the origin") << randomCloud("plate", 800, 5);
     QTest::newRow("five points") << randomCloud("cube", 5, 6);
+    QTest::newRow("vertices of a tessellated cylinder") << cylinderVertices();
 }
 
 void TestHullKit::randomClouds()

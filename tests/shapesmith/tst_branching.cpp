@@ -206,6 +206,11 @@ void TestBranching::graphEdits_data()
                                         << "a: c:d d:c e:";
     QTest::newRow("end node removed") << GraphEdit([](Graph &g) { g.remove("d"); }) << "ab bc"
                                       << "a:b b:ac c:b e:";
+    QTest::newRow("node removed through a copy of it") << GraphEdit([](Graph &g) {
+        SkeletonNode copy = *g.nodes.take("b");
+        g.model.removeNode(&copy);
+    }) << "cd"
+       << "a: c:d d:c e:";
     QTest::newRow("edge split") << GraphEdit([](Graph &g) {
         g.model.addNodeAtEdge(SkeletonNode(QVector3D(1.5f, 0, 0), 1, 0, nullptr), g.model.getEdge(g["b"], g["c"]));
         // The new node has the newest id, and its first edge goes to b.
