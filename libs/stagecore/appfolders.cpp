@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <iterator>
@@ -51,6 +52,11 @@ bool isReadableSettings(const QString& path)
         return false;
     const QSettings settings(path, QSettings::IniFormat);
     return settings.status() == QSettings::NoError;
+}
+
+void writeAll(FileWrites& writes)
+{
+    QtConcurrent::blockingMap(writes, [](const std::function<void()>& write) { write(); });
 }
 
 } // namespace AppFolders

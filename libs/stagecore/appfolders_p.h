@@ -7,6 +7,9 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 Q_DECLARE_LOGGING_CATEGORY(lcAppFolders)
 
 namespace AppFolders {
@@ -26,5 +29,12 @@ LcdMachine knownMachine(const LcdMachine& machine);
 QString knownMachineType(const QString& type);
 // An existing regular file that QSettings reads without an access or format error.
 bool isReadableSettings(const QString& path);
+
+// Files a first start writes, one call each.
+using FileWrites = std::vector<std::function<void()>>;
+// Runs the writes side by side and returns when all are done. Each stays one atomic QSettings
+// write that reaches the disk before it takes its name, but their waits on the disk overlap
+// instead of adding up (a first start writes some seventy files).
+void writeAll(FileWrites& writes);
 
 } // namespace AppFolders

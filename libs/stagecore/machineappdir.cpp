@@ -20,12 +20,12 @@ void MachineAppDir::createMachineDirs()
         QDir().mkpath(mFolder + row.type);
 }
 
-void MachineAppDir::createMachineTypeFiles()
+void MachineAppDir::createMachineTypeFiles(AppFolders::FileWrites& writes)
 {
     for (const LcdMachine& row : LcdMachineTypes) {
         const QString file = machineFile(row.type);
         if (!QFileInfo::exists(file))
-            LcdMachineFile::Write(file, row);
+            writes.emplace_back([file, row] { LcdMachineFile::Write(file, row); });
     }
 }
 

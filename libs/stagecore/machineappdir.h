@@ -2,6 +2,7 @@
 // The current printer model and the machine files "<root>/machine_type/<type>/machine.mac", one
 // folder per built-in model. Owned and driven by the settings object (ProjectFile).
 
+#include "appfolders_p.h"
 #include "lcdmachine.h"
 
 #include <QString>
@@ -17,8 +18,9 @@ public:
 
     // The folder and one folder per built-in model, each when missing.
     void createMachineDirs();
-    // Each built-in model's machine file, when missing; existing files are never overwritten.
-    void createMachineTypeFiles();
+    // The write of each built-in model's machine file that is missing joins writes; existing
+    // files are never overwritten.
+    void createMachineTypeFiles(AppFolders::FileWrites& writes);
 
     // Reads the named model's machine file; a type that is not built in reads row 0's.
     void LoadMachineSettings(const QString& type);

@@ -14,10 +14,12 @@ const QString kUiSettings = QStringLiteral("uisettings");
 
 ProjectFile::ProjectFile() : mRoot(AppFolders::root())
 {
-    mResinDir.createResinTemplates(QStringLiteral("/resin_type/"));
-    mResinDir.createResinTemplates(QStringLiteral("/machine_type/"));
+    AppFolders::FileWrites writes;
+    mResinDir.createResinTemplates(QStringLiteral("/resin_type/"), writes);
+    mResinDir.createResinTemplates(QStringLiteral("/machine_type/"), writes);
     mMachineDir.createMachineDirs();
-    mMachineDir.createMachineTypeFiles();
+    mMachineDir.createMachineTypeFiles(writes);
+    AppFolders::writeAll(writes);
 }
 
 ProjectFile::~ProjectFile()

@@ -11,13 +11,14 @@
 
 namespace {
 
-// Writes the resin adapted to the row unless its file exists.
-void writeAdaptedWhenMissing(ResinPara resin, const SlicePara& row, const QString& file)
+// Queues the resin adapted to the row unless its file exists.
+void writeAdaptedWhenMissing(ResinPara resin, const SlicePara& row, const QString& file,
+                             AppFolders::FileWrites& writes)
 {
     if (QFileInfo::exists(file))
         return;
     ResinAppDir::adaptedMachine(resin, row);
-    ResinTemplate::SavePara(resin, file);
+    writes.emplace_back([resin, file] { ResinTemplate::SavePara(resin, file); });
 }
 
 } // namespace
@@ -30,7 +31,7 @@ ResinAppDir::~ResinAppDir()
     SaveAutoConfigSettings();
 }
 
-void ResinAppDir::createResinTemplates(const QString& sub)
+void ResinAppDir::createResinTemplates(const QString& sub, AppFolders::FileWrites& writes)
 {
     const QString base = AppFolders::root() + sub;
     QDir().mkpath(base);
@@ -38,9 +39,9 @@ void ResinAppDir::createResinTemplates(const QString& sub)
         const QString folder = base + LcdMachineTypes[i].type + QLatin1Char('/');
         QDir().mkpath(folder);
         for (const ResinPara& preset : VelmoriaResinPara)
-            writeAdaptedWhenMissing(preset, OrlinResinPara[i], folder + preset.type + QLatin1String(".res"));
+            writeAdaptedWhenMissing(preset, OrlinResinPara[i], folder + preset.type + QLatin1String(".res"), writes);
         writeAdaptedWhenMissing(VelmoriaCustomResinPara, OrlinResinPara[i],
-                                folder + VelmoriaCustomResinPara.type + QLatin1String(".res"));
+                                folder + VelmoriaCustomResinPara.type + QLatin1String(".res"), writes);
     }
 }
 

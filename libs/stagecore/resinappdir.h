@@ -4,6 +4,7 @@
 // model's resin templates of the resin book ("<root>/resin_type/<type>/<resin>.res"). Owned and
 // driven by the settings object (ProjectFile).
 
+#include "appfolders_p.h"
 #include "autoconfigslicepara.h"
 #include "lcdmachine.h"
 #include "resinpara.h"
@@ -24,9 +25,9 @@ public:
     ResinAppDir(const ResinAppDir&) = delete;
     ResinAppDir& operator=(const ResinAppDir&) = delete;
 
-    // Under <root> + sub, one folder per built-in model holding the built-in resins and the
-    // custom resin adapted to that model, each written only when missing.
-    void createResinTemplates(const QString& sub);
+    // Under <root> + sub, one folder per built-in model, made now, for the built-in resins and
+    // the custom resin adapted to that model: the write of each missing file joins writes.
+    void createResinTemplates(const QString& sub, AppFolders::FileWrites& writes);
     // Serves the machine and lists its resin templates.
     void refreshResinTemplates(const LcdMachine& machine);
     // Switches to the machine: its templates, the current resin as stored for it (the first

@@ -117,7 +117,7 @@ void TestProjectFile::initTestCase()
 {
     // Deep enough that a name climbing out of a machine's folder lands beside the root.
     m_folders = std::make_unique<OrlTest::ScratchFolders>("a/b/c/app");
-    // The tree of a first start, made once (it is some seventy files written one by one) and
+    // The tree of a first start, made once (it is some seventy files, each synced to disk) and
     // copied into a fresh root for every test.
     QVERIFY(m_pristine.isValid());
     ProjectFile created;
